@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs everything the program and its tests need on Debian 12, then builds.
+# Safe to run again: packages already present are skipped by apt, npm uses its lock file.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools libqt6sql6-sqlite libqt6svg6-dev qt6-svg-dev
+  libqt6opengl6-dev libgl-dev
+  libsodium-dev libbenchmark-dev
+  fonts-farsiweb fonts-dejavu-core fontconfig
+  python3 python3-xlrd sqlite3 poppler-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+# Node.js may come from elsewhere (it carries its own npm); take Debian's only when absent.
+command -v npm >/dev/null || missing+=(nodejs npm)
+if [ ${#missing[@]} -gt 0 ]; then
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -q
+  "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Interface font and icons come from the npm registry, pinned in package.json.
+if [ ! -d node_modules/vazirmatn ] || [ ! -d node_modules/bootstrap-icons ]; then
+  npm ci --no-audit --no-fund --silent
+fi
+
+build_type=${BUILD_TYPE:-RelWithDebInfo}
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type"
+cmake --build build

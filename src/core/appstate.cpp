@@ -1,0 +1,50 @@
+#include "appstate.h"
+
+namespace sarvek {
+
+QString applicationTitle()
+{
+    return QStringLiteral("نرم افزار فاکتور ارزش افزوده - ") + SiteName;
+}
+
+bool roleAllows(Gate gate, int role)
+{
+    switch (gate) {
+    case Gate::ManagersAndMembers:
+        return role >= 0 && role <= 1;
+    case Gate::ManagersOnly:
+        return role == 0;
+    }
+    return false;
+}
+
+AppState &AppState::instance()
+{
+    static AppState state;
+    return state;
+}
+
+void AppState::reset()
+{
+    database.close();
+    folders = {};
+    currentUserId.clear();
+    currentUserRole = 0;
+    currentUserPhoto = {};
+    editMode = 0;
+    invoiceEditorMode = EditorNew;
+    selectedInvoiceIndex.clear();
+    searchText.clear();
+    pickerPurpose = 0;
+    pickedCustomerCode.clear();
+    pickedArticleCode.clear();
+    customerPickedForEditor = false;
+    customerPickedForRegister = false;
+    articlePickedForEditor = false;
+    invoicesChanged = false;
+    preInvoicesChanged = false;
+    databaseCreated = false;
+    adsPageUrl = AdsPageDefaultUrl;
+}
+
+} // namespace sarvek

@@ -1,0 +1,242 @@
+#include "database.h"
+
+#include "schema.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace sarvek {
+
+namespace {
+
+// One step of the schema: statements that only add to tables already present. A statement
+// whose table is missing from the file is skipped, so no table is ever added by migrating.
+struct Migration
+{
+    int version;
+    std::vector<std::pair<const char *, const char *>> statements; // table, statement
+};
+
+const std::vector<Migration> &migrations()
+{
+    static const std::vector<Migration> list{
+        {1, {}}, // the six tables themselves, written only when a file is created
+    };
+    return list;
+}
+
+QString uniqueConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("sarvek-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+QSqlQuery run(QSqlDatabase db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(engineMessage(q.lastError()));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DbError(engineMessage(q.lastError()));
+    return q;
+}
+
+// A connection that closes and unregisters itself; used while creating a file.
+class ScratchConnection
+{
+public:
+    explicit ScratchConnection(const QString &path)
+        : mName(uniqueConnectionName())
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mName);
+        db.setDatabaseName(path);
+        if (!db.open())
+            throw DbError(engineMessage(db.lastError()));
+    }
+    ~ScratchConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(mName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(mName);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(mName, false); }
+
+private:
+    QString mName;
+};
+
+} // namespace
+
+QString engineMessage(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+int Database::latestSchemaVersion()
+{
+    return migrations().back().version;
+}
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::createFile(const QString &path, QString *error)
+{
+    const QString building = path + QStringLiteral(".creating");
+    QFile::remove(building);
+    try {
+        {
+            ScratchConnection scratch(building);
+            QSqlDatabase db = scratch.db();
+            run(db, QStringLiteral("BEGIN"), {});
+            for (const Table &t : schema::tables())
+                run(db, schema::createStatement(t), {});
+            for (const Migration &m : migrations())
+                for (const auto &[table, statement] : m.statements)
+                    run(db, QString::fromLatin1(statement), {});
+            run(db, QStringLiteral("PRAGMA user_version = %1").arg(latestSchemaVersion()), {});
+            run(db, QStringLiteral("COMMIT"), {});
+        }
+        if (!QFile::rename(building, path))
+            throw DbError(QStringLiteral("cannot move %1 into place").arg(building));
+        return true;
+    } catch (const DbError &e) {
+        QFile::remove(building);
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}
+
+void Database::open(const QString &path)
+{
+    close();
+    mPath = path;
+    mCreated = false;
+    mCreationError.clear();
+    if (!QFileInfo::exists(path)) {
+        mCreated = createFile(path, &mCreationError);
+        if (!mCreated)
+            throw DbError(mCreationError);
+    }
+    mConnectionName = uniqueConnectionName();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mConnectionName);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    try {
+        if (!db.open())
+            throw DbError(engineMessage(db.lastError()));
+        // Reading the schema is the first access to the file: a file that is not a
+        // database fails here rather than at the first screen that uses it.
+        run(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+        run(db, QStringLiteral("PRAGMA journal_mode = WAL"), {});
+        migrate();
+    } catch (const DbError &) {
+        close();
+        throw;
+    }
+}
+
+void Database::close()
+{
+    if (mConnectionName.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(mConnectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(mConnectionName);
+    mConnectionName.clear();
+    mTransactionDepth = 0;
+}
+
+bool Database::isOpen() const
+{
+    return !mConnectionName.isEmpty() && handle().isOpen();
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(mConnectionName, false);
+}
+
+int Database::schemaVersion() const
+{
+    return scalar(QStringLiteral("PRAGMA user_version")).toInt();
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("the database is not open"));
+    return run(handle(), sql, values);
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q = exec(sql, values);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void Database::transaction(const std::function<void()> &work)
+{
+    if (mTransactionDepth > 0) {
+        work();
+        return;
+    }
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    ++mTransactionDepth;
+    try {
+        work();
+        exec(QStringLiteral("COMMIT"));
+        mTransactionDepth = 0;
+    } catch (...) {
+        mTransactionDepth = 0;
+        try {
+            exec(QStringLiteral("ROLLBACK"));
+        } catch (const DbError &) {
+            // The engine may have rolled back already; the original failure is what counts.
+        }
+        throw;
+    }
+}
+
+bool Database::tableExists(const QString &table) const
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                  {table})
+               .toInt()
+           > 0;
+}
+
+void Database::migrate()
+{
+    const int from = schemaVersion();
+    if (from >= latestSchemaVersion())
+        return;
+    transaction([&] {
+        for (const Migration &m : migrations()) {
+            if (m.version <= from)
+                continue;
+            for (const auto &[table, statement] : m.statements)
+                if (tableExists(QString::fromLatin1(table)))
+                    exec(QString::fromLatin1(statement));
+        }
+        exec(QStringLiteral("PRAGMA user_version = %1").arg(latestSchemaVersion()));
+    });
+}
+
+} // namespace sarvek

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace sarvek {
+
+// The number formats the program shows, in one place. Halves are rounded away from zero on
+// the shortest decimal form of the value, so 1.005 shows as 1.01 and 2.5 as 3.
+//
+//   "%.0n"  whole number with thousands separators   1234567.5 -> "1,234,568"
+//   "%.3n"  three decimals with thousands separators 1234.5    -> "1,234.500"
+//   "%.0f"  whole number without separators          1234567.5 -> "1234568"
+//   "%.3f"  three decimals without separators
+//   "%2.0n", "%2.3n", "%2.3f": the same, the width being a minimum that never pads here.
+QString formatNumber(double value, const QString &format);
+
+// Rounds to `decimals` places, halves away from zero, and gives the digits with '.' as the
+// decimal point and no separators.
+QString fixedText(double value, int decimals);
+
+// Thousands separators put into a plain "-1234.5" text.
+QString groupThousands(const QString &plain);
+
+// Reads a number typed by a user or stored as text: ASCII, Persian or Arabic-Indic digits,
+// thousands separators (',', '٬') and '.' or '٫' as decimal point. False for anything else.
+bool parseNumber(const QString &text, double *value);
+
+} // namespace sarvek

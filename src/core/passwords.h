@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace sarvek {
+
+// Passwords are kept as Argon2id hashes (libsodium's self-describing text form).
+QString hashPassword(const QString &password);
+// True exactly when `password` is the one `stored` was made from.
+bool verifyPassword(const QString &password, const QString &stored);
+
+} // namespace sarvek

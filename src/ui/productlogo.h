@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+namespace sarvek::ui {
+
+// The product's logo, drawn to any size: a red emblem with a receipt and the product's name.
+class ProductLogo : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ProductLogo(QWidget *parent = nullptr);
+
+    static void paint(QPainter &p, const QRectF &area);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+} // namespace sarvek::ui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Words shared by many screens; each screen keeps its own texts beside its code.
+namespace sarvek::ui::texts {
+
+inline const QString warning = QStringLiteral("هشدار");
+inline const QString message = QStringLiteral("پیام");
+inline const QString understood = QStringLiteral("متوجه شدم");
+inline const QString confirm = QStringLiteral("تایید");
+inline const QString exit = QStringLiteral("خروج");
+inline const QString yes = QStringLiteral("بله");
+inline const QString no = QStringLiteral("خیر");
+inline const QString back = QStringLiteral("بازگشت");
+inline const QString viewerWarning =
+    QStringLiteral("شما به عنوان کاربر بیننده حق هیچگونه تغییرات در سیستم را ندارید.");
+inline const QString managersOnlyWarning =
+    QStringLiteral("گزینه تنظیمات فقط برای مدیران سیستم قابل دسترسی می باشد.");
+inline const QString databaseOpenFailed = QStringLiteral("پایگاه داده باز نشد. ");
+inline const QString operationFailed = QStringLiteral("عملیات انجام نشد. ");
+inline const QString engineSays = QStringLiteral("پیام سیستم: ");
+
+} // namespace sarvek::ui::texts

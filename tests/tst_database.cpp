@@ -1,0 +1,267 @@
+#include "appstate.h"
+#include "database.h"
+#include "remembereduser.h"
+#include "schema.h"
+#include "userrepository.h"
+#include "workingfolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace sarvek;
+
+namespace {
+
+// Column names and declared types of a table as the engine reports them.
+QStringList describe(Database &db, const QString &table)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
+    while (q.next())
+        out << q.value(0).toString() + u' ' + q.value(1).toString();
+    return out;
+}
+
+} // namespace
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void workingFoldersAreMadeOnce()
+    {
+        QTemporaryDir root;
+        const WorkingFolders f = WorkingFolders::setup(root.path());
+        QCOMPARE(f.appDir, root.path() + u'/');
+        QCOMPARE(f.dataBaseDir, root.path() + QStringLiteral("/DataBase/"));
+        QCOMPARE(f.downloadDir, root.path() + QStringLiteral("/DWN/"));
+        for (const QString &name : WorkingFolders::folderNames())
+            QVERIFY2(QFileInfo(root.path() + u'/' + name).isDir(), qPrintable(name));
+        QCOMPARE(QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 7);
+        QFile marker(f.tempDir + QStringLiteral("keep.txt"));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        WorkingFolders::setup(root.path());
+        QVERIFY(marker.exists());
+    }
+
+    void sarvekHomeNamesTheRoot()
+    {
+        QTemporaryDir root;
+        qputenv("SARVEK_HOME", root.path().toUtf8());
+        QCOMPARE(WorkingFolders::setup().appDir, root.path() + u'/');
+        qunsetenv("SARVEK_HOME");
+    }
+
+    void firstOpenCreatesTheSixTables()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("SarvekTaxInvoice.db"));
+        Database db;
+        db.open(path);
+        QVERIFY(db.wasCreated());
+        QCOMPARE(db.schemaVersion(), Database::latestSchemaVersion());
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+
+        QStringList tables;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+        while (q.next())
+            tables << q.value(0).toString();
+        QCOMPARE(tables, (QStringList{"Articles", "Customers", "Invoice", "InvoiceList", "Settings", "Users"}));
+
+        QCOMPARE(describe(db, "Articles"),
+                 (QStringList{"ARTC_Code REAL", "ARTC_Name TEXT(100)", "ARTC_Consumable TEXT",
+                              "ARTC_Specifications TEXT", "ARTC_Scale TEXT(60)", "ARTC_Price REAL"}));
+        QCOMPARE(describe(db, "Customers"),
+                 (QStringList{"CUST_ID REAL", "CUST_Name TEXT(255)", "CUST_Reg_Code TEXT(25)",
+                              "CUST_ECO_Code TEXT(25)", "CUST_MeliCode TEXT(25)", "CUST_Phone1 TEXT(150)",
+                              "CUST_Phone2 TEXT(150)", "CUST_FAX TEXT(100)", "CUST_Mail TEXT(150)",
+                              "CUST_State TEXT(100)", "CUST_City TEXT(100)", "CUST_ZIP TEXT(20)",
+                              "CUST_Address TEXT", "CUST_URL TEXT(150)", "CUST_Comment TEXT",
+                              "CUST_Author TEXT(50)"}));
+        QCOMPARE(describe(db, "Invoice"),
+                 (QStringList{"Inv_ILST_Index REAL", "Inv_Row REAL", "Inv_ArticleCode REAL", "Inv_QTY REAL",
+                              "Inv_Fee REAL", "Inv_Discount REAL", "Inv_ILST_Mode TEXT(2)"}));
+        QCOMPARE(describe(db, "InvoiceList"),
+                 (QStringList{"ILST_Index REAL", "ILST_Date TEXT(10)", "ILST_TaxPrecent REAL",
+                              "ILST_SellMode TEXT(1)", "ILST_Credit TEXT(255)", "ILST_Comment TEXT(255)",
+                              "ILST_TotalPrice REAL", "ILST_Mode TEXT(2)", "ILST_CUST_Code REAL"}));
+        QCOMPARE(describe(db, "Settings"),
+                 (QStringList{"COMP_Name TEXT(100)", "COMP_EcoNo TEXT(25)", "COMP_MeliCode TEXT(20)",
+                              "COMP_State TEXT(50)", "COMP_City TEXT(50)", "COMP_Post TEXT(10)",
+                              "COMP_TEL TEXT(50)", "COMP_FAX TEXT(20)", "COMP_Address TEXT(255)",
+                              "COMP_EMAIL TEXT(255)", "COMP_URL TEXT(255)", "COMP_Description TEXT(150)",
+                              "COMP_Logo BLOB", "COMP_Logo_FileName TEXT(255)", "COMP_ProductListComment TEXT"}));
+        QCOMPARE(describe(db, "Users"),
+                 (QStringList{"USER_No REAL", "USER_ID TEXT(50)", "USER_Email TEXT(255)", "USER_Name TEXT(255)",
+                              "USER_Family TEXT(255)", "USER_Password TEXT(255)", "USER_Roll TEXT(1)",
+                              "USER_Photo_FileName TEXT(255)", "USER_Photo BLOB"}));
+        for (const char *t : {"Articles", "Customers", "Invoice", "InvoiceList", "Settings", "Users"})
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1StringView(t))).toInt(), 0);
+
+        db.exec(QStringLiteral("INSERT INTO Articles (ARTC_Code) VALUES (?)"), {7});
+        db.close();
+        db.open(path);
+        QVERIFY(!db.wasCreated());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Articles")).toInt(), 1);
+    }
+
+    void existingFilesAreNeverRecreated()
+    {
+        QTemporaryDir dir;
+        // An empty file opens as it is: no table is added to it.
+        const QString empty = dir.filePath(QStringLiteral("empty.db"));
+        QFile f(empty);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        Database db;
+        db.open(empty);
+        QVERIFY(!db.wasCreated());
+        QVERIFY(!db.tableExists(QStringLiteral("Users")));
+        db.close();
+
+        // A file that is not a database is refused with the engine's message.
+        const QString damaged = dir.filePath(QStringLiteral("damaged.db"));
+        QFile g(damaged);
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write(QByteArray(4096, 'x'));
+        g.close();
+        try {
+            db.open(damaged);
+            QFAIL("a damaged file opened");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("not a database")), qPrintable(e.message()));
+        }
+        QVERIFY(!db.isOpen());
+        QCOMPARE(QFileInfo(damaged).size(), 4096);
+    }
+
+    void unwritableFolderCreatesNothing()
+    {
+        QTemporaryDir dir;
+        // A plain file where the folder should be: nothing can be created below it.
+        QFile blocker(dir.filePath(QStringLiteral("DataBase")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Database db;
+        QVERIFY_THROWS_EXCEPTION(DbError, db.open(dir.filePath(QStringLiteral("DataBase/SarvekTaxInvoice.db"))));
+        QVERIFY(!db.wasCreated());
+        QVERIFY(!db.creationError().isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    }
+
+    void valuesAreBoundNeverPasted()
+    {
+        QTemporaryDir dir;
+        Database db;
+        db.open(dir.filePath(QStringLiteral("t.db")));
+        const QString nasty = QStringLiteral("O'Brien\"; DROP TABLE Customers; --");
+        db.exec(QStringLiteral("INSERT INTO Customers (CUST_ID, CUST_Name) VALUES (?, ?)"), {1, nasty});
+        QCOMPARE(db.scalar(QStringLiteral("SELECT CUST_Name FROM Customers WHERE CUST_ID = ?"), {1}).toString(), nasty);
+        QVERIFY(db.tableExists(QStringLiteral("Customers")));
+    }
+
+    void transactionRollsBackEveryStatement()
+    {
+        QTemporaryDir dir;
+        Database db;
+        db.open(dir.filePath(QStringLiteral("t.db")));
+        db.exec(QStringLiteral("INSERT INTO Articles (ARTC_Code, ARTC_Name) VALUES (1, 'old')"));
+        try {
+            db.transaction([&] {
+                db.exec(QStringLiteral("DELETE FROM Articles WHERE ARTC_Code = 1"));
+                db.transaction([&] { db.exec(QStringLiteral("INSERT INTO Articles (ARTC_Code) VALUES (2)")); });
+                db.exec(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)"));
+            });
+            QFAIL("the failing statement did not throw");
+        } catch (const DbError &e) {
+            QVERIFY(e.message().contains(QStringLiteral("no such table")));
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(ARTC_Name) FROM Articles")).toString(), QStringLiteral("old"));
+        db.transaction([&] { db.exec(QStringLiteral("INSERT INTO Articles (ARTC_Code) VALUES (3)")); });
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Articles")).toInt(), 2);
+    }
+
+    void yearFilterComparesDatesAsText()
+    {
+        QTemporaryDir dir;
+        Database db;
+        db.open(dir.filePath(QStringLiteral("t.db")));
+        for (const char *date : {"1402/12/29", "1403/01/01", "1403/12/30", "1404/01/01"})
+            db.exec(QStringLiteral("INSERT INTO InvoiceList (ILST_Date) VALUES (?)"), {QString::fromLatin1(date)});
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM InvoiceList WHERE ILST_Date >= ? AND ILST_Date <= ?"),
+                           {QStringLiteral("1403/01/01"), QStringLiteral("1403/12/30")})
+                     .toInt(),
+                 2);
+    }
+
+    void signInMatchesNamesWithoutCase()
+    {
+        QTemporaryDir dir;
+        Database db;
+        db.open(dir.filePath(QStringLiteral("t.db")));
+        UserRepository users(db);
+        QCOMPARE(users.count(), 0);
+        users.createFirstAdministrator(QStringLiteral(" Admin "), QStringLiteral("Secret1"));
+        QCOMPARE(users.count(), 1);
+        QSqlQuery q = db.exec(QStringLiteral("SELECT USER_No, USER_ID, USER_Name, USER_Roll, USER_Password FROM Users"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QCOMPARE(q.value(1).toString(), QStringLiteral(" Admin "));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("مدیریت"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("0"));
+        QVERIFY(q.value(4).toString().startsWith(QStringLiteral("$argon2id$")));
+
+        QVERIFY(users.findForSignIn(QStringLiteral("admin"), QStringLiteral("Secret1")));
+        QVERIFY(users.findForSignIn(QStringLiteral("ADMIN"), QStringLiteral("Secret1")));
+        QVERIFY(!users.findForSignIn(QStringLiteral("admin"), QStringLiteral("secret1")));
+        QVERIFY(!users.findForSignIn(QStringLiteral("admin"), QStringLiteral("' OR '1'='1")));
+        QVERIFY(!users.findForSignIn(QStringLiteral("other"), QStringLiteral("Secret1")));
+    }
+
+    void rememberedUserRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u'/';
+        QVERIFY(RememberedUser::load(folder).userId.isEmpty());
+        RememberedUser u{QStringLiteral("ali"), QStringLiteral("علی رضایی"), QStringLiteral("ali@example.com"),
+                         QStringLiteral("ali.png")};
+        u.save(folder);
+        const RememberedUser back = RememberedUser::load(folder);
+        QCOMPARE(back.userId, u.userId);
+        QCOMPARE(back.userName, u.userName);
+        QCOMPARE(back.userEmail, u.userEmail);
+        QCOMPARE(back.photo, u.photo);
+        QFile ini(RememberedUser::filePath(folder));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("[ksUserInfo]"));
+    }
+
+    void roleGates_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("membersGate");
+        QTest::addColumn<bool>("managersGate");
+        QTest::newRow("manager") << 0 << true << true;
+        QTest::newRow("member") << 1 << true << false;
+        QTest::newRow("viewer") << 2 << false << false;
+        QTest::newRow("negative") << -1 << false << false;
+    }
+
+    void roleGates()
+    {
+        QFETCH(int, role);
+        QFETCH(bool, membersGate);
+        QFETCH(bool, managersGate);
+        QCOMPARE(roleAllows(Gate::ManagersAndMembers, role), membersGate);
+        QCOMPARE(roleAllows(Gate::ManagersOnly, role), managersGate);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
