@@ -1,0 +1,124 @@
+#include "guitest.h"
+
+#include "appstate.h"
+#include "ksbutton.h"
+#include "linklabel.h"
+#include "messagebox.h"
+#include "welcomewindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+namespace sarvek::test {
+
+TestHome::TestHome()
+{
+    qputenv("SARVEK_HOME", mDir.path().toUtf8());
+    AppState::instance().reset();
+    AppState::instance().folders = WorkingFolders::setup(mDir.path());
+}
+
+TestHome::~TestHome()
+{
+    AppState::instance().reset();
+    qunsetenv("SARVEK_HOME");
+}
+
+void TestHome::openDatabase()
+{
+    AppState &state = AppState::instance();
+    state.database.open(state.folders.dataBaseDir + DatabaseBaseName + QStringLiteral(".db"));
+}
+
+void TestHome::signInAs(const QString &userId, int role)
+{
+    AppState::instance().currentUserId = userId;
+    AppState::instance().currentUserRole = role;
+}
+
+ModalAnswerer::ModalAnswerer(QObject *parent)
+    : QObject(parent)
+{
+    mTimer.setInterval(15);
+    connect(&mTimer, &QTimer::timeout, this, &ModalAnswerer::poll);
+    mTimer.start();
+}
+
+ModalAnswerer::~ModalAnswerer() = default;
+
+ModalAnswerer &ModalAnswerer::answer(const QString &button)
+{
+    mQueue << button;
+    return *this;
+}
+
+QString ModalAnswerer::describe() const
+{
+    QStringList lines;
+    for (const SeenMessage &m : seen)
+        lines << QStringLiteral("[%1] %2 -> %3%4").arg(m.caption, m.text, m.answeredWith,
+                                                        m.expected ? QString() : QStringLiteral(" (unexpected)"));
+    return lines.join(u'\n');
+}
+
+int ModalAnswerer::unexpectedCount() const
+{
+    int n = 0;
+    for (const SeenMessage &m : seen)
+        n += m.expected ? 0 : 1;
+    return n;
+}
+
+void ModalAnswerer::poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == mLastHandled || !modal->isVisible())
+        return;
+    if (auto *welcome = qobject_cast<ui::WelcomeWindow *>(modal)) {
+        mLastHandled = modal;
+        ++welcomeWindowsSeen;
+        welcome->understoodButton()->click();
+        return;
+    }
+    auto *form = qobject_cast<ui::MessageForm *>(modal);
+    if (!form)
+        return;
+    mLastHandled = modal;
+    SeenMessage m;
+    m.caption = form->caption();
+    m.text = form->text();
+    m.hadOk = form->okButton()->isVisible();
+    m.hadAbort = form->abortButton()->isVisible();
+    QString button;
+    if (mQueue.isEmpty()) {
+        m.expected = false;
+        button = m.hadOk ? QStringLiteral("FOK") : QStringLiteral("FClose");
+    } else {
+        button = mQueue.takeFirst();
+    }
+    m.answeredWith = button;
+    seen << m;
+    if (button == u"FOK")
+        click(form->okButton());
+    else if (button == u"FAbort")
+        click(form->abortButton());
+    else
+        emit form->closeLabel()->clicked();
+}
+
+void click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+void saveShot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("SARVEK_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+} // namespace sarvek::test
