@@ -133,16 +133,18 @@ void Database::open(const QString &path)
             throw DbError(mCreationError);
     }
     mConnectionName = uniqueConnectionName();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mConnectionName);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     try {
-        if (!db.open())
-            throw DbError(engineMessage(db.lastError()));
-        // Reading the schema is the first access to the file: a file that is not a
-        // database fails here rather than at the first screen that uses it.
-        run(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
-        run(db, QStringLiteral("PRAGMA journal_mode = WAL"), {});
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mConnectionName);
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            if (!db.open())
+                throw DbError(engineMessage(db.lastError()));
+            // Reading the schema is the first access to the file: a file that is not a
+            // database fails here rather than at the first screen that uses it.
+            run(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+            run(db, QStringLiteral("PRAGMA journal_mode = WAL"), {});
+        }
         migrate();
     } catch (const DbError &) {
         close();

@@ -62,6 +62,12 @@ void KsButton::setFlat(bool flat)
     update();
 }
 
+void KsButton::setBorderColor(const QColor &c)
+{
+    mBorderColor = c;
+    update();
+}
+
 void KsButton::setLeftLabel(const SideLabel &label)
 {
     if (label == mLeft)
@@ -151,6 +157,10 @@ void KsButton::paintEvent(QPaintEvent *)
         p.setPen(palette().color(QPalette::Dark));
         p.drawLine(r.bottomLeft(), r.bottomRight());
         p.drawLine(r.topRight(), r.bottomRight());
+    }
+    if (mBorderColor.isValid() && !mHot && !mDown) {
+        p.setPen(mBorderColor);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
     }
     const int lw = sideWidth(mLeft);
     const int rw = sideWidth(mRight);

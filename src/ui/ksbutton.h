@@ -51,6 +51,8 @@ public:
     bool isDown() const { return mDown; }
     void setDown(bool down);
     void setFlat(bool flat);
+    // A thin outline, for buttons whose colour is the colour of the window behind them.
+    void setBorderColor(const QColor &c);
 
     const SideLabel &leftLabel() const { return mLeft; }
     const SideLabel &rightLabel() const { return mRight; }
@@ -102,6 +104,7 @@ private:
     QColor mDownTextColor = Qt::black;
     bool mDown = false;
     bool mFlat = false;
+    QColor mBorderColor;
     bool mHot = false;
     bool mPressed = false;
     SideLabel mLeft;

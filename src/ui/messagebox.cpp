@@ -36,6 +36,7 @@ KsButton *dialogButton(const QString &name, QWidget *parent)
     b->setObjectName(name);
     b->setFixedSize(100, 30);
     b->setFlat(true);
+    b->setBorderColor(QColor(0xD0, 0xD0, 0xD0));
     b->setColor(colors::messageWindow);
     b->setHotColor(colors::red);
     b->setHotTextColor(Qt::white);

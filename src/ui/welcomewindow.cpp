@@ -134,6 +134,7 @@ WelcomeWindow::WelcomeWindow(QWidget *parent)
     mUnderstood->setObjectName(QStringLiteral("btnUnderstood"));
     mUnderstood->setFixedSize(100, 30);
     mUnderstood->setFlat(true);
+    mUnderstood->setBorderColor(QColor(0xD0, 0xD0, 0xD0));
     mUnderstood->setColor(colors::messageWindow);
     mUnderstood->setHotColor(QColor(0xE0, 0xE0, 0xE0));
     mUnderstood->setDownColor(QColor(0xC0, 0xC0, 0xC0));

@@ -4,6 +4,7 @@
 #include "ksbutton.h"
 #include "linklabel.h"
 #include "messagebox.h"
+#include "theme.h"
 #include "welcomewindow.h"
 
 #include <QApplication>
@@ -14,6 +15,11 @@ namespace sarvek::test {
 
 TestHome::TestHome()
 {
+    static bool lookInstalled = false;
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()); app && !lookInstalled) {
+        ui::installApplicationLook(*app);
+        lookInstalled = true;
+    }
     qputenv("SARVEK_HOME", mDir.path().toUtf8());
     AppState::instance().reset();
     AppState::instance().folders = WorkingFolders::setup(mDir.path());

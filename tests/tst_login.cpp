@@ -1,0 +1,281 @@
+#include "appstate.h"
+#include "guitest.h"
+#include "ksbutton.h"
+#include "linklabel.h"
+#include "loginpanel.h"
+#include "loginwindow.h"
+#include "messagebox.h"
+#include "welcomewindow.h"
+#include "remembereduser.h"
+#include "userrepository.h"
+#include "passwords.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace sarvek;
+using namespace sarvek::test;
+using sarvek::ui::LoginWindow;
+
+namespace {
+
+const QString wrongUser =
+    QStringLiteral("مشخصات کاربری یا رمز عبور اشتباه است. لطفا با مدیریت نرم افزار تماس بگیرید.");
+
+void typeAndEnter(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QByteArray pngBytes(QColor color)
+{
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+void addUser(const QString &id, const QString &password, const QString &role, const QString &photoName = {},
+             const QByteArray &photo = {})
+{
+    AppState::instance().database.exec(
+        QStringLiteral("INSERT INTO Users (USER_No, USER_ID, USER_Email, USER_Name, USER_Family, USER_Password, "
+                       "USER_Roll, USER_Photo_FileName, USER_Photo) VALUES (2, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {id, id + QStringLiteral("@example.com"), QStringLiteral("نام ") + id, QStringLiteral("خانواده"),
+         hashPassword(password), role, photoName, photo.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : photo});
+}
+
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStartMakesTheAdministrator()
+    {
+        TestHome home;
+        ModalAnswerer answers;
+        answers.answerOk();
+        LoginWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The welcome window comes up over the sign-in window once, right after creation.
+        QTRY_COMPARE(answers.welcomeWindowsSeen, 1);
+        QVERIFY(!AppState::instance().databaseCreated);
+        QVERIFY(QFileInfo::exists(home.path() + QStringLiteral("/DataBase/SarvekTaxInvoice.db")));
+        for (const QString &folder : WorkingFolders::folderNames())
+            QVERIFY(QFileInfo(home.path() + u'/' + folder).isDir());
+
+        ui::LoginPanel *panel = w.panel();
+        QVERIFY(panel->userId->isVisible());
+        typeAndEnter(panel->userId, QStringLiteral("admin"));
+        QCOMPARE(w.focusWidget(), panel->password);
+        typeAndEnter(panel->password, QStringLiteral("Pa ss"));
+
+        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].caption, QStringLiteral("خوش آمدید!"));
+        QVERIFY(answers.seen[0].text.startsWith(QStringLiteral("کاربر گرامی:")));
+        QVERIFY(!answers.seen[0].hadAbort);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(AppState::instance().currentUserId, QStringLiteral("admin"));
+        QCOMPARE(AppState::instance().currentUserRole, 0);
+        QVERIFY(!QFile::exists(home.path() + QStringLiteral("/UserInfo/UserInfo.ini")));
+
+        QSqlQuery q = AppState::instance().database.exec(
+            QStringLiteral("SELECT USER_No, USER_ID, USER_Name, USER_Roll FROM Users"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QCOMPARE(q.value(1).toString(), QStringLiteral("admin"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("مدیریت"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("0"));
+        QVERIFY(!q.next());
+    }
+
+    void secondStartCreatesNothing()
+    {
+        TestHome home;
+        {
+            LoginWindow first;
+            QVERIFY(AppState::instance().databaseCreated);
+        }
+        AppState::instance().database.close();
+        AppState::instance().databaseCreated = false;
+        const QDateTime stamp = QFileInfo(home.path() + QStringLiteral("/DataBase/SarvekTaxInvoice.db")).lastModified();
+        ModalAnswerer answers;
+        LoginWindow second;
+        second.show();
+        QTest::qWait(60);
+        QCOMPARE(answers.welcomeWindowsSeen, 0);
+        QVERIFY(!AppState::instance().databaseCreated);
+        QCOMPARE(QFileInfo(home.path() + QStringLiteral("/DataBase/SarvekTaxInvoice.db")).lastModified(), stamp);
+    }
+
+    void emptyBoxesOnFirstStartDoNothing()
+    {
+        TestHome home;
+        ModalAnswerer answers;
+        LoginWindow w;
+        w.show();
+        QTRY_COMPARE(answers.welcomeWindowsSeen, 1);
+        typeAndEnter(w.panel()->password, QStringLiteral("secret")); // name box empty: Enter does nothing
+        click(w.panel()->loginButton);
+        QCOMPARE(UserRepository(AppState::instance().database).count(), 0);
+        QVERIFY(answers.seen.isEmpty());
+        QVERIFY(w.isVisible());
+    }
+
+    void wrongPasswordIsRefused()
+    {
+        TestHome home;
+        home.openDatabase();
+        UserRepository(AppState::instance().database).createFirstAdministrator(QStringLiteral("admin"), QStringLiteral("right"));
+        AppState::instance().database.close();
+
+        ModalAnswerer answers;
+        answers.answerOk();
+        LoginWindow w;
+        w.show();
+        typeAndEnter(w.panel()->userId, QStringLiteral("admin"));
+        typeAndEnter(w.panel()->password, QStringLiteral("wrong"));
+        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].caption, QStringLiteral("هشدار"));
+        QCOMPARE(answers.seen[0].text, wrongUser);
+        QVERIFY(answers.seen[0].hadOk && !answers.seen[0].hadAbort);
+        QVERIFY(w.panel()->password->text().isEmpty());
+        QVERIFY(w.isVisible());
+        QVERIFY(w.result() != QDialog::Accepted);
+
+        // The name is matched without regard to letter case and blanks around it.
+        typeAndEnter(w.panel()->password, QStringLiteral("right"));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        w.panel()->userId->setText(QStringLiteral("  ADMIN "));
+        QCOMPARE(answers.seen.size(), 1);
+    }
+
+    void rememberedUserAndAnotherUser()
+    {
+        TestHome home;
+        home.openDatabase();
+        UserRepository(AppState::instance().database).createFirstAdministrator(QStringLiteral("admin"), QStringLiteral("pw"));
+        addUser(QStringLiteral("sara"), QStringLiteral("pw2"), QStringLiteral("1"), QStringLiteral("sara.png"),
+                pngBytes(Qt::red));
+        AppState::instance().database.close();
+        const QString infoDir = home.path() + QStringLiteral("/UserInfo/");
+
+        {   // Next start: nobody remembered, so the name box shows.
+            LoginWindow w;
+            w.show();
+            QVERIFY(w.panel()->userId->isVisible());
+            typeAndEnter(w.panel()->userId, QStringLiteral("sara"));
+            typeAndEnter(w.panel()->password, QStringLiteral("pw2"));
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+            QCOMPARE(AppState::instance().currentUserRole, 1);
+            QCOMPARE(AppState::instance().currentUserPhoto.pixelColor(0, 0), QColor(Qt::red));
+        }
+        const RememberedUser sara = RememberedUser::load(infoDir);
+        QCOMPARE(sara.userId, QStringLiteral("sara"));
+        QCOMPARE(sara.userName, QStringLiteral("نام sara خانواده"));
+        QCOMPARE(sara.userEmail, QStringLiteral("sara@example.com"));
+        QCOMPARE(sara.photo, QStringLiteral("sara.png"));
+        QVERIFY(QFile::exists(infoDir + QStringLiteral("sara.png")));
+
+        {   // The start after that shows her name and e-mail and only asks for the password.
+            LoginWindow w;
+            w.show();
+            QVERIFY(!w.panel()->userId->isVisible());
+            QVERIFY(w.panel()->userName->isVisible());
+            QCOMPARE(w.panel()->userName->text(), sara.userName);
+            QCOMPARE(w.panel()->userEmail->text(), sara.userEmail);
+            QVERIFY(!w.panel()->userImage->pixmap().isNull());
+
+            // Another user replaces the remembered file and removes the old photo.
+            emit w.panel()->newUserLink->clicked();
+            QVERIFY(w.panel()->userId->isVisible());
+            QVERIFY(w.panel()->userId->text().isEmpty());
+            typeAndEnter(w.panel()->userId, QStringLiteral("admin"));
+            typeAndEnter(w.panel()->password, QStringLiteral("pw"));
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+            QVERIFY(AppState::instance().currentUserPhoto.isNull());
+        }
+        QVERIFY(!QFile::exists(infoDir + QStringLiteral("sara.png")));
+        const RememberedUser admin = RememberedUser::load(infoDir);
+        QCOMPARE(admin.userId, QStringLiteral("admin"));
+        QCOMPARE(admin.userName, QStringLiteral("مدیریت "));
+        QVERIFY(admin.photo.isEmpty());
+    }
+
+    void closeLinkEmptiesTempAndAborts()
+    {
+        TestHome home;
+        QFile junk(home.path() + QStringLiteral("/Temp/logo.png"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.close();
+        LoginWindow w;
+        w.show();
+        QTest::keyClick(&w, Qt::Key_Escape); // Escape does not leave the sign-in
+        QVERIFY(w.isVisible());
+        emit w.panel()->closeLink->clicked();
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QVERIFY(!w.isVisible());
+        QVERIFY(QDir(home.path() + QStringLiteral("/Temp")).isEmpty());
+    }
+
+    void damagedDatabaseIsReportedAndTheWindowStillShows()
+    {
+        TestHome home;
+        QFile bad(home.path() + QStringLiteral("/DataBase/SarvekTaxInvoice.db"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(QByteArray(2048, '#'));
+        bad.close();
+        ModalAnswerer answers;
+        answers.answerOk();
+        LoginWindow w;
+        w.show();
+        QTRY_COMPARE(answers.seen.size(), 1);
+        QVERIFY(answers.seen[0].text.startsWith(QStringLiteral("پایگاه داده باز نشد.")));
+        QCOMPARE(answers.seen[0].caption, applicationTitle());
+        QVERIFY(w.isVisible());
+        QCOMPARE(QFileInfo(bad).size(), 2048);
+
+        // Signing in then fails with an error box, never a crash.
+        answers.answerOk();
+        w.panel()->userId->setText(QStringLiteral("x"));
+        w.panel()->password->setText(QStringLiteral("y"));
+        w.signIn();
+        QCOMPARE(answers.seen.size(), 2);
+        QVERIFY(answers.seen[1].text.startsWith(QStringLiteral("عملیات انجام نشد.")));
+        QVERIFY(w.result() != QDialog::Accepted);
+    }
+
+    void screenshots()
+    {
+        TestHome home;
+        ModalAnswerer answers;
+        LoginWindow w;
+        w.resize(1366, 768);
+        w.show();
+        QTRY_COMPARE(answers.welcomeWindowsSeen, 1);
+        saveShot(&w, QStringLiteral("signin"));
+        ui::WelcomeWindow welcome;
+        welcome.show();
+        saveShot(&welcome, QStringLiteral("welcome"));
+        ui::MessageForm warning;
+        warning.apply(QStringLiteral("هشدار"), wrongUser, ui::MessageMode::Warning, QStringLiteral("متوجه شدم"), {});
+        warning.show();
+        saveShot(&warning, QStringLiteral("warning"));
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
