@@ -11,6 +11,7 @@ packages=(
   libsodium-dev libbenchmark-dev
   fonts-farsiweb fonts-dejavu-core fontconfig
   python3 python3-xlrd sqlite3 poppler-utils
+  libsqlite3-dev
 )
 
 missing=()

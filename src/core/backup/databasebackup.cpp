@@ -1,0 +1,266 @@
+#include "databasebackup.h"
+
+#include "appstate.h"
+#include "database.h"
+#include "dberror.h"
+#include "schema.h"
+#include "sqlitehandle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
+namespace sarvek {
+
+namespace {
+
+// 256 pages of 4 KiB: a megabyte between two progress reports.
+constexpr int PagesPerStep = 256;
+constexpr int BusyRetries = 100;
+constexpr int BusyWaitMs = 50;
+constexpr qint64 CopyChunk = 1 << 20;
+
+// The files the engine may keep beside a database file.
+const QStringList &companionSuffixes()
+{
+    static const QStringList suffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                      QStringLiteral("-journal")};
+    return suffixes;
+}
+
+std::function<void(const QString &)> &restoredFileHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// Renames `from` to `to`, replacing a file of that name in one step.
+void moveFile(const QString &from, const QString &to)
+{
+    std::error_code error;
+    std::filesystem::rename(fsPath(from), fsPath(to), error);
+    if (error)
+        throw DbError(QStringLiteral("cannot move %1 to %2: %3").arg(from, to, QString::fromStdString(error.message())));
+}
+
+void removeDatabaseFiles(const QString &path)
+{
+    for (const QString &suffix : companionSuffixes())
+        QFile::remove(path + suffix);
+}
+
+// Moves a database file with its companions; on failure whatever moved goes back.
+void moveDatabaseFiles(const QString &from, const QString &to)
+{
+    QStringList moved;
+    try {
+        for (const QString &suffix : companionSuffixes()) {
+            if (!QFileInfo::exists(from + suffix))
+                continue;
+            moveFile(from + suffix, to + suffix);
+            moved << suffix;
+        }
+    } catch (const DbError &) {
+        for (const QString &suffix : moved)
+            QFile::rename(to + suffix, from + suffix);
+        throw;
+    }
+}
+
+// `base` + ".replaced", numbered when an earlier one is still there: a file left by an
+// interrupted restore may be the only copy of someone's data and is never overwritten.
+QString unusedAsideName(const QString &base)
+{
+    QString name = base + QStringLiteral(".replaced");
+    for (int n = 1; QFileInfo::exists(name); ++n)
+        name = base + QStringLiteral(".replaced.%1").arg(n);
+    return name;
+}
+
+// Removes a database file and its companions when the scope ends, unless it was moved away.
+struct RemoveOnExit
+{
+    QString path;
+    ~RemoveOnExit() { removeDatabaseFiles(path); }
+};
+
+QString livePath(const Database &db)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("the database is not open"));
+    return db.path();
+}
+
+void report(const DatabaseBackup::Progress &progress, qint64 done, qint64 total)
+{
+    if (progress)
+        progress(done, total);
+}
+
+void copyPages(SqliteHandle &source, SqliteHandle &target, const DatabaseBackup::Progress &progress)
+{
+    sqlite3_backup *run = sqlite3_backup_init(target.get(), "main", source.get(), "main");
+    if (!run)
+        throw DbError(target.errorMessage());
+    int rc;
+    int retries = 0;
+    do {
+        rc = sqlite3_backup_step(run, PagesPerStep);
+        if (rc == SQLITE_OK || rc == SQLITE_DONE) {
+            const int total = sqlite3_backup_pagecount(run);
+            report(progress, total - sqlite3_backup_remaining(run), total);
+        } else if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++retries < BusyRetries) {
+            sqlite3_sleep(BusyWaitMs);
+            rc = SQLITE_OK;
+        }
+    } while (rc == SQLITE_OK);
+    // Finishing puts the failure, if any, into the target's error message.
+    sqlite3_backup_finish(run);
+    if (rc != SQLITE_DONE)
+        throw DbError(target.errorMessage());
+}
+
+void copyDatabase(const QString &sourcePath, const QString &targetPath, const DatabaseBackup::Progress &progress)
+{
+    SqliteHandle source(sourcePath, SQLITE_OPEN_READONLY);
+    // One read transaction around every step: all of them see the database as it was at the
+    // start, so writers on other connections neither restart the copy nor leak into it.
+    source.exec("BEGIN");
+    source.exec("SELECT count(*) FROM sqlite_master");
+    SqliteHandle target(targetPath, SQLITE_OPEN_READWRITE);
+    copyPages(source, target, progress);
+    source.exec("COMMIT");
+    // The copy stands alone: it does not expect a write-ahead log beside it.
+    target.exec("PRAGMA journal_mode = DELETE");
+}
+
+void copyFile(const QString &from, const QString &to, const DatabaseBackup::Progress &progress)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("cannot read %1: %2").arg(from, in.errorString()));
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly))
+        throw DbError(QStringLiteral("cannot write %1: %2").arg(to, out.errorString()));
+    const qint64 total = in.size();
+    qint64 done = 0;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(CopyChunk);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            throw DbError(QStringLiteral("cannot read %1: %2").arg(from, in.errorString()));
+        if (out.write(chunk) != chunk.size())
+            throw DbError(QStringLiteral("cannot write %1: %2").arg(to, out.errorString()));
+        done += chunk.size();
+        report(progress, done, total);
+    }
+    if (!out.commit())
+        throw DbError(QStringLiteral("cannot write %1: %2").arg(to, out.errorString()));
+    if (total == 0)
+        report(progress, 0, 0);
+}
+
+// Refuses a file that is not a sound database with the six tables and their columns.
+void verifyDatabase(const QString &path)
+{
+    SqliteHandle file(path, SQLITE_OPEN_READWRITE);
+    const QStringList check = file.column("PRAGMA integrity_check");
+    if (check != QStringList{QStringLiteral("ok")})
+        throw DbError(check.join(u'\n'));
+    for (const Table &table : schema::tables()) {
+        const QString name = QString::fromLatin1(table.name);
+        const QStringList present = file.column("SELECT name FROM pragma_table_info(?)", name);
+        if (present.isEmpty())
+            throw DbError(QStringLiteral("the file has no table %1").arg(name));
+        for (const QString &column : schema::columnNames(table))
+            if (!present.contains(column, Qt::CaseInsensitive))
+                throw DbError(QStringLiteral("the table %1 has no column %2").arg(name, column));
+    }
+}
+
+// Brings the replaced file back and reopens it, then reports why the restore failed.
+[[noreturn]] void putBack(Database &db, const QString &aside, const QString &live, const QString &why)
+{
+    try {
+        removeDatabaseFiles(live);
+        moveDatabaseFiles(aside, live);
+        db.open(live);
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("%1; the replaced database did not open again (%2) and is kept as %3")
+                          .arg(why, e.message(), aside));
+    }
+    throw DbError(why);
+}
+
+void swapIn(Database &db, const QString &staged, const QString &live)
+{
+    const QString aside = unusedAsideName(live);
+    db.close();
+    try {
+        moveDatabaseFiles(live, aside);
+    } catch (const DbError &) {
+        db.open(live);
+        throw;
+    }
+    try {
+        moveFile(staged, live);
+        if (restoredFileHook())
+            restoredFileHook()(live);
+        db.open(live);
+    } catch (const DbError &e) {
+        putBack(db, aside, live, e.message());
+    }
+    removeDatabaseFiles(aside);
+}
+
+} // namespace
+
+QString DatabaseBackup::backupFilePath(const QString &folder)
+{
+    return QDir(folder).filePath(DatabaseBaseName + QStringLiteral(".bak"));
+}
+
+void DatabaseBackup::backup(const Database &db, const QString &folder, const Progress &progress)
+{
+    const QString source = livePath(db);
+    if (!QFileInfo(folder).isDir())
+        throw DbError(QStringLiteral("the folder %1 does not exist").arg(folder));
+    const QString target = backupFilePath(folder);
+    QTemporaryFile part(target + QStringLiteral(".XXXXXX"));
+    if (!part.open())
+        throw DbError(QStringLiteral("cannot write into %1: %2").arg(folder, part.errorString()));
+    part.close();
+    copyDatabase(source, part.fileName(), progress);
+    moveFile(part.fileName(), target);
+    part.setAutoRemove(false);
+}
+
+void DatabaseBackup::restore(Database &db, const QString &folder, const Progress &progress)
+{
+    const QString live = livePath(db);
+    const QString source = backupFilePath(folder);
+    if (!QFileInfo(source).isFile())
+        throw DbError(QStringLiteral("there is no backup file %1").arg(source));
+    const RemoveOnExit staged{live + QStringLiteral(".restoring")};
+    removeDatabaseFiles(staged.path);
+    copyFile(source, staged.path, progress);
+    verifyDatabase(staged.path);
+    swapIn(db, staged.path, live);
+}
+
+void DatabaseBackup::setRestoredFileHook(std::function<void(const QString &)> hook)
+{
+    restoredFileHook() = std::move(hook);
+}
+
+} // namespace sarvek

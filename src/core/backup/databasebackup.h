@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace sarvek {
+
+class Database;
+
+// Backup and restore of the whole database file. A backup is a consistent copy of the live
+// file as it was when the backup began, also while this or another connection keeps writing;
+// it lands in the chosen folder as "SarvekTaxInvoice.bak", replacing an earlier one only once
+// it is complete. A restore installs such a copy only after it proved to be a sound database
+// of this program, and brings the replaced file back when the restored one does not open.
+// Every failure is a DbError with the engine's or the file system's message.
+class DatabaseBackup
+{
+public:
+    // Work done so far and in all (pages for a backup, bytes for a restore); called after
+    // each step, last with done == total.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+
+    // The backup file of `folder`.
+    static QString backupFilePath(const QString &folder);
+
+    // Copies the database of `db` (which stays open and usable) into `folder`.
+    static void backup(const Database &db, const QString &folder, const Progress &progress = {});
+
+    // Replaces the database of `db` with the backup file of `folder`. On success `db` is open
+    // on the restored data; on any failure it is open on the data it had before.
+    static void restore(Database &db, const QString &folder, const Progress &progress = {});
+
+    // For tests: called with the live path once the restored file is in place, before the
+    // connection opens on it. An empty function removes the hook.
+    static void setRestoredFileHook(std::function<void(const QString &livePath)> hook);
+};
+
+} // namespace sarvek
