@@ -47,8 +47,7 @@ void UrlProbe::settle(QNetworkReply *reply)
     disconnect(reply, nullptr, this, nullptr);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool reachable = status == 200 || status == 302;
-    if (reply->isRunning())
-        reply->abort();
+    // Deleting a reply that still runs cancels the rest of its transfer.
     reply->deleteLater();
     emit finished(reachable);
 }
