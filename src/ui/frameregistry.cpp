@@ -22,7 +22,7 @@ bool FrameRegistry::contains(const QString &frameName)
     return table().contains(frameName);
 }
 
-QWidget *FrameRegistry::create(const QString &frameName, QWidget *parent)
+Frame *FrameRegistry::create(const QString &frameName, QWidget *parent)
 {
     const auto it = table().constFind(frameName);
     return it == table().constEnd() ? nullptr : (*it)(parent);

@@ -1,0 +1,22 @@
+#include "frameregistry.h"
+
+#include "aboutframe.h"
+#include "homeframe.h"
+
+namespace sarvek::ui {
+
+namespace {
+template<class T>
+FrameRegistry::Factory make()
+{
+    return [](QWidget *parent) -> Frame * { return new T(parent); };
+}
+} // namespace
+
+void registerFrames()
+{
+    FrameRegistry::add(QStringLiteral("frmHome"), make<HomeFrame>());
+    FrameRegistry::add(QStringLiteral("frmAbout"), make<AboutFrame>());
+}
+
+} // namespace sarvek::ui

@@ -1,0 +1,210 @@
+#include "aboutframe.h"
+#include "appstate.h"
+#include "frame.h"
+#include "framehost.h"
+#include "frameregistry.h"
+#include "guitest.h"
+#include "homeframe.h"
+#include "ksbutton.h"
+#include "linklabel.h"
+#include "mainwindow.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace sarvek;
+using namespace sarvek::test;
+using namespace sarvek::ui;
+
+namespace {
+
+const QString viewerWarning = QStringLiteral("شما به عنوان کاربر بیننده حق هیچگونه تغییرات در سیستم را ندارید.");
+const QString managersWarning = QStringLiteral("گزینه تنظیمات فقط برای مدیران سیستم قابل دسترسی می باشد.");
+
+int signInRole = 0;
+bool signInSucceeds = true;
+int signInCalls = 0;
+
+bool fakeSignIn(QWidget *)
+{
+    ++signInCalls;
+    if (signInSucceeds)
+        AppState::instance().currentUserRole = signInRole;
+    return signInSucceeds;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerFrames(); }
+
+    void menuGates_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("frameName");
+        QTest::addColumn<QString>("warning");
+        const struct { const char *button; const char *frame; bool managersOnly; bool gated; } menu[] = {
+            {"btnCourier", "frmHome", false, false},       {"btnAddCosts", "frmPreInvoices", false, true},
+            {"btnAddFund", "frmInvoices", false, true},    {"btnBaseData", "frmBaseData", false, true},
+            {"btnUsers", "frmUser", false, true},          {"btnSetting", "frmSetting", true, true},
+            {"btnAbout", "frmAbout", false, false},
+        };
+        for (int role = 0; role <= 2; ++role) {
+            for (const auto &m : menu) {
+                QString warning;
+                if (m.gated && m.managersOnly && role != 0)
+                    warning = managersWarning;
+                else if (m.gated && role == 2)
+                    warning = viewerWarning;
+                QTest::addRow("role %d %s", role, m.button) << role << m.button << m.frame << warning;
+            }
+        }
+    }
+
+    void menuGates()
+    {
+        QFETCH(int, role);
+        QFETCH(QString, button);
+        QFETCH(QString, frameName);
+        QFETCH(QString, warning);
+        TestHome home;
+        home.openDatabase();
+        home.signInAs(QStringLiteral("u"), role);
+        MainWindow w;
+        w.show();
+        QTRY_VERIFY(w.frames()->frame(QStringLiteral("frmHome")));
+        AppState::instance().editMode = 1;
+
+        ModalAnswerer answers;
+        if (!warning.isEmpty() || !FrameRegistry::contains(frameName))
+            answers.answerOk();
+        click(w.menuButton(button));
+
+        if (!warning.isEmpty()) {
+            QCOMPARE(answers.seen.size(), 1);
+            QCOMPARE(answers.seen[0].caption, QStringLiteral("هشدار"));
+            QCOMPARE(answers.seen[0].text, warning);
+            QVERIFY(answers.seen[0].hadOk && !answers.seen[0].hadAbort);
+            QVERIFY(frameName == u"frmHome" || !w.frames()->frame(frameName));
+            QCOMPARE(AppState::instance().editMode, 1);
+            return;
+        }
+        const bool resetsEditMode = button != u"btnCourier" && button != u"btnSetting" && button != u"btnAbout";
+        QCOMPARE(AppState::instance().editMode, resetsEditMode ? 0 : 1);
+        if (!FrameRegistry::contains(frameName)) {
+            // A frame that is not part of the program yet: a clear error, nothing opens.
+            QCOMPARE(answers.seen.size(), 1);
+            QVERIFY(!w.frames()->frame(frameName));
+            return;
+        }
+        QCOMPARE(answers.seen.size(), 0);
+        Frame *f = w.frames()->currentFrame();
+        QVERIFY(f);
+        QCOMPARE(f->objectName(), frameName + u'1');
+    }
+
+    void showFrameKeepsOneInstanceWithItsState()
+    {
+        TestHome home;
+        home.openDatabase();
+        FrameHost host;
+        host.resize(800, 600);
+        host.show();
+        auto *first = qobject_cast<HomeFrame *>(host.showFrame(QStringLiteral("frmHome")));
+        QVERIFY(first);
+        first->searchField()->setText(QStringLiteral("متن"));
+        Frame *about = host.showFrame(QStringLiteral("frmAbout"));
+        QCOMPARE(host.currentFrame(), about);
+        QCOMPARE(host.showFrame(QStringLiteral("frmHome")), first);
+        QCOMPARE(first->searchField()->text(), QStringLiteral("متن"));
+
+        // A frame that releases itself is made afresh; the one behind it comes back.
+        host.showFrame(QStringLiteral("frmAbout"));
+        QPointer<Frame> released = about;
+        about->releaseFrame();
+        QTRY_VERIFY(released.isNull());
+        QCOMPARE(host.currentFrame(), first);
+        Frame *again = host.showFrame(QStringLiteral("frmAbout"));
+        QVERIFY(again);
+        QCOMPARE(again->objectName(), QStringLiteral("frmAbout1"));
+    }
+
+    void unknownFrameNameIsAClearError()
+    {
+        TestHome home;
+        FrameHost host;
+        host.show();
+        ModalAnswerer answers;
+        answers.answerOk();
+        QVERIFY(!host.showFrame(QStringLiteral("frmNoSuchThing")));
+        QCOMPARE(answers.seen.size(), 1);
+        QVERIFY(answers.seen[0].text.contains(QStringLiteral("frmNoSuchThing")));
+        QVERIFY(!host.currentFrame());
+    }
+
+    void exitAndSignInAgainKeepsFramesAndChangesGates()
+    {
+        TestHome home;
+        home.openDatabase();
+        home.signInAs(QStringLiteral("admin"), 0);
+        signInCalls = 0;
+        auto *w = new MainWindow;
+        QPointer<MainWindow> alive = w;
+        w->setSignIn(&fakeSignIn);
+        w->show();
+        click(w->menuButton(QStringLiteral("btnAbout")));
+        Frame *about = w->frames()->frame(QStringLiteral("frmAbout"));
+        QVERIFY(about);
+
+        signInRole = 2;
+        signInSucceeds = true;
+        click(w->menuButton(QStringLiteral("btnClose")));
+        QCOMPARE(signInCalls, 1);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->frames()->frame(QStringLiteral("frmAbout")), about);
+
+        ModalAnswerer answers;
+        answers.answerOk();
+        click(w->menuButton(QStringLiteral("btnAddFund")));
+        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].text, viewerWarning);
+
+        // Leaving the sign-in with its close link closes the main window.
+        signInSucceeds = false;
+        emit w->findChild<LinkLabel *>(QStringLiteral("FClose"))->clicked();
+        QCOMPARE(signInCalls, 2);
+        QTRY_VERIFY(alive.isNull());
+    }
+
+    void screenshots()
+    {
+        TestHome home;
+        home.openDatabase();
+        home.signInAs(QStringLiteral("admin"), 2);
+        MainWindow w;
+        w.resize(1366, 768);
+        w.show();
+        QTRY_VERIFY(w.frames()->frame(QStringLiteral("frmHome")));
+        QTest::qWait(20);
+        saveShot(&w, QStringLiteral("main-home"));
+        click(w.menuButton(QStringLiteral("btnAbout")));
+        saveShot(&w, QStringLiteral("main-about"));
+        ModalAnswerer answers;
+        answers.answerOk();
+        QTimer::singleShot(50, &w, [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                saveShot(box, QStringLiteral("viewer-warning"));
+        });
+        answers.seen.clear();
+        QTimer::singleShot(0, &w, [&w] { click(w.menuButton(QStringLiteral("btnAddFund"))); });
+        QTRY_COMPARE(answers.seen.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
