@@ -1,0 +1,24 @@
+#pragma once
+
+#include "reporttemplate.h"
+#include "templatereader.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace sarvek::report {
+
+// The name of the invoice template in the program folder.
+inline const QString InvoiceTemplateFileName = QStringLiteral("ksReport.fr3");
+
+// The invoice form that ships with the program, in the template format.
+QByteArray defaultTemplateXml();
+
+// Reads the invoice template from `appDir`. When the file is missing, the shipped form is
+// written there first and used (also when the folder cannot be written). A file that
+// exists but cannot be read gives nothing, with the place of the fault in `error`.
+std::optional<ReportTemplate> loadInvoiceTemplate(const QString &appDir, TemplateError *error);
+
+} // namespace sarvek::report

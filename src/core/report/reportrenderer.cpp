@@ -1,0 +1,227 @@
+#include "reportrenderer.h"
+
+#include "printfonts.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextOption>
+
+namespace sarvek::report {
+
+namespace {
+
+constexpr double mmPerPixel = 25.4 / 96; // design pixels are 96 per inch
+constexpr double textGapX = 2;            // pixels between a frame and its text
+constexpr double textGapY = 1;
+
+Qt::PenStyle qtPenStyle(PenStyle style)
+{
+    switch (style) {
+    case PenStyle::Solid: return Qt::SolidLine;
+    case PenStyle::Dash: return Qt::DashLine;
+    case PenStyle::Dot: return Qt::DotLine;
+    case PenStyle::DashDot: return Qt::DashDotLine;
+    }
+    return Qt::SolidLine;
+}
+
+Qt::Alignment qtAlignment(const TextStyle &s)
+{
+    Qt::Alignment a = Qt::AlignAbsolute;
+    a |= s.hAlign == HAlign::Left ? Qt::AlignLeft : s.hAlign == HAlign::Center ? Qt::AlignHCenter : Qt::AlignRight;
+    a |= s.vAlign == VAlign::Top ? Qt::AlignTop : s.vAlign == VAlign::Center ? Qt::AlignVCenter : Qt::AlignBottom;
+    return a;
+}
+
+// Millimetres on the paper to painter coordinates.
+class PaperScale
+{
+public:
+    PaperScale(const QSizeF &paper, const QRectF &target)
+    {
+        mScale = std::min(target.width() / paper.width(), target.height() / paper.height());
+        mOrigin = target.topLeft()
+                  + QPointF((target.width() - paper.width() * mScale) / 2, (target.height() - paper.height() * mScale) / 2);
+    }
+
+    QRectF map(const QRectF &mm) const
+    {
+        return {mOrigin + mm.topLeft() * mScale, mm.size() * mScale};
+    }
+    double pixels(double designPixels) const { return designPixels * mmPerPixel * mScale; }
+
+private:
+    double mScale = 1;
+    QPointF mOrigin;
+};
+
+class PagePainter
+{
+public:
+    PagePainter(QPainter &painter, const PaperScale &scale, bool rightToLeft)
+        : mPainter(painter)
+        , mScale(scale)
+        , mDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight)
+    {}
+
+    void paint(const PlacedItem &item)
+    {
+        const QRectF r = mScale.map(item.rect);
+        switch (item.object->kind) {
+        case ObjectKind::Text: text(item, r); break;
+        case ObjectKind::Picture: picture(item, r); break;
+        case ObjectKind::CheckBox: checkBox(item, r); break;
+        case ObjectKind::Line: line(*item.object, r); break;
+        case ObjectKind::Rectangle:
+        case ObjectKind::Ellipse: shape(*item.object, r); break;
+        }
+    }
+
+private:
+    QPen pen(const ReportObject &o, double designWidth, PenStyle style) const
+    {
+        QPen p(o.lineColor, mScale.pixels(designWidth), qtPenStyle(style));
+        p.setCapStyle(style == PenStyle::Solid ? Qt::SquareCap : Qt::FlatCap);
+        return p;
+    }
+
+    QFont font(const TextStyle &s) const
+    {
+        QFont f(printFontFamily(s.family));
+        f.setBold(s.bold);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        const double devicePixels = mScale.pixels(s.pixelSize);
+        f.setPointSizeF(std::max(0.1, devicePixels * 72.0 / mPainter.device()->logicalDpiY()));
+        return QFont(f, mPainter.device());
+    }
+
+    void text(const PlacedItem &item, const QRectF &r)
+    {
+        const ReportObject &o = *item.object;
+        if (o.background.isValid())
+            mPainter.fillRect(r, o.background);
+        if (!item.text.isEmpty()) {
+            mPainter.save();
+            mPainter.setClipRect(r, Qt::IntersectClip);
+            mPainter.setFont(font(o.style));
+            mPainter.setPen(o.style.color);
+            QTextOption option(qtAlignment(o.style));
+            option.setTextDirection(mDirection);
+            option.setWrapMode(o.style.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+            const double gx = mScale.pixels(textGapX);
+            const double gy = mScale.pixels(textGapY);
+            mPainter.drawText(r.adjusted(gx, gy, -gx, -gy), item.text, option);
+            mPainter.restore();
+        }
+        frame(o, r);
+    }
+
+    void frame(const ReportObject &o, const QRectF &r)
+    {
+        if (o.frames == FrameNone)
+            return;
+        mPainter.setPen(pen(o, o.frameWidth, PenStyle::Solid));
+        if (o.frames & FrameTop)
+            mPainter.drawLine(r.topLeft(), r.topRight());
+        if (o.frames & FrameBottom)
+            mPainter.drawLine(r.bottomLeft(), r.bottomRight());
+        if (o.frames & FrameLeft)
+            mPainter.drawLine(r.topLeft(), r.bottomLeft());
+        if (o.frames & FrameRight)
+            mPainter.drawLine(r.topRight(), r.bottomRight());
+    }
+
+    void picture(const PlacedItem &item, const QRectF &r)
+    {
+        if (item.image.isNull())
+            return;
+        QSizeF size = item.image.size();
+        size.scale(r.size(), Qt::KeepAspectRatio);
+        QRectF target(r.topLeft(), size);
+        if (item.object->center)
+            target.moveCenter(r.center());
+        mPainter.drawImage(target, item.image);
+    }
+
+    void checkBox(const PlacedItem &item, const QRectF &r)
+    {
+        if (!item.checked)
+            return;
+        const double side = std::min(r.width(), r.height()) * 0.46;
+        QRectF cross(0, 0, side, side);
+        cross.moveCenter(r.center());
+        mPainter.setPen(pen(*item.object, item.object->lineWidth, PenStyle::Solid));
+        mPainter.drawLine(cross.topLeft(), cross.bottomRight());
+        mPainter.drawLine(cross.topRight(), cross.bottomLeft());
+    }
+
+    void line(const ReportObject &o, const QRectF &r)
+    {
+        mPainter.setPen(pen(o, o.lineWidth, o.penStyle));
+        mPainter.drawLine(r.topLeft(), r.bottomRight());
+    }
+
+    void shape(const ReportObject &o, const QRectF &r)
+    {
+        mPainter.setPen(pen(o, o.lineWidth, o.penStyle));
+        mPainter.setBrush(Qt::NoBrush);
+        if (o.kind == ObjectKind::Ellipse)
+            mPainter.drawEllipse(r);
+        else
+            mPainter.drawRect(r);
+    }
+
+    QPainter &mPainter;
+    const PaperScale &mScale;
+    Qt::LayoutDirection mDirection;
+};
+
+} // namespace
+
+ReportRenderer::ReportRenderer(const PreparedReport &report)
+    : mReport(report)
+{}
+
+void ReportRenderer::paintPage(QPainter &painter, int page, const QRectF &paper) const
+{
+    const PaperScale scale(mReport.paperSize(), paper);
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    PagePainter pagePainter(painter, scale, mReport.layout().rightToLeft);
+    for (const PlacedItem &item : mReport.pages.at(page).items)
+        pagePainter.paint(item);
+    painter.restore();
+}
+
+QImage ReportRenderer::pageImage(int page, double dotsPerInch) const
+{
+    const QSizeF paper = mReport.paperSize() * (dotsPerInch / 25.4);
+    QImage image(paper.toSize(), QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dotsPerInch / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, page, QRectF(QPointF(0, 0), image.size()));
+    return image;
+}
+
+QPageLayout ReportRenderer::pageLayout() const
+{
+    const QSizeF paper = mReport.paperSize();
+    const bool landscape = paper.width() > paper.height();
+    return QPageLayout(QPageSize(landscape ? paper.transposed() : paper, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                       QPageLayout::Millimeter);
+}
+
+QRectF ReportRenderer::paperRect(const QPagedPaintDevice &device)
+{
+    const int dpi = device.logicalDpiX();
+    const QPageLayout layout = device.pageLayout();
+    const QRectF full = layout.fullRectPixels(dpi);
+    const QRectF printable = layout.paintRectPixels(dpi);
+    return full.translated(-printable.topLeft());
+}
+
+} // namespace sarvek::report
