@@ -175,10 +175,12 @@ private slots:
         Database writer;
         writer.open(live().path());
         int steps = 0;
+        int writes = 0;
         DatabaseBackup::backup(live(), folder, [&](qint64 done, qint64 total) {
-            ++steps;
-            if (done == total)
+            // A copy that starts over on every change would never end: writing stops after a few steps.
+            if (++steps > 5 || done == total)
                 return;
+            ++writes;
             writer.transaction([&] {
                 addCustomers(writer, 1000 + steps * 10, 10);
                 writer.exec(QStringLiteral("DELETE FROM Users WHERE rowid = (SELECT min(rowid) FROM Users)"));
@@ -186,9 +188,9 @@ private slots:
             addCustomers(live(), 2000 + steps * 10, 10);
         });
         writer.close();
-        QVERIFY2(steps >= 3, qPrintable(QString::number(steps)));
-        QCOMPARE(count(live(), "Customers"), 10 + (steps - 1) * 20);
-        QCOMPARE(count(live(), "Users"), 48 - (steps - 1));
+        QVERIFY2(writes >= 3, qPrintable(QString::number(writes)));
+        QCOMPARE(count(live(), "Customers"), 10 + writes * 20);
+        QCOMPARE(count(live(), "Users"), 48 - writes);
 
         DatabaseBackup::restore(live(), folder);
         QCOMPARE(live().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));

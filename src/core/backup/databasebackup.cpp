@@ -108,28 +108,47 @@ void report(const DatabaseBackup::Progress &progress, qint64 done, qint64 total)
         progress(done, total);
 }
 
-void copyPages(SqliteHandle &source, SqliteHandle &target, const DatabaseBackup::Progress &progress)
+// One run of the engine's online backup, finished however the scope ends.
+class BackupRun
 {
-    sqlite3_backup *run = sqlite3_backup_init(target.get(), "main", source.get(), "main");
-    if (!run)
-        throw DbError(target.errorMessage());
-    int rc;
-    int retries = 0;
-    do {
-        rc = sqlite3_backup_step(run, PagesPerStep);
-        if (rc == SQLITE_OK || rc == SQLITE_DONE) {
-            const int total = sqlite3_backup_pagecount(run);
-            report(progress, total - sqlite3_backup_remaining(run), total);
-        } else if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++retries < BusyRetries) {
-            sqlite3_sleep(BusyWaitMs);
-            rc = SQLITE_OK;
-        }
-    } while (rc == SQLITE_OK);
-    // Finishing puts the failure, if any, into the target's error message.
-    sqlite3_backup_finish(run);
-    if (rc != SQLITE_DONE)
-        throw DbError(target.errorMessage());
-}
+public:
+    BackupRun(SqliteHandle &source, SqliteHandle &target)
+        : mTarget(target)
+        , mRun(sqlite3_backup_init(target.get(), "main", source.get(), "main"))
+    {
+        if (!mRun)
+            throw DbError(target.errorMessage());
+    }
+    ~BackupRun() { sqlite3_backup_finish(mRun); }
+    BackupRun(const BackupRun &) = delete;
+    BackupRun &operator=(const BackupRun &) = delete;
+
+    // Copies every page, reporting after each step; a busy source is waited for a while.
+    void copy(const DatabaseBackup::Progress &progress)
+    {
+        int rc;
+        int retries = 0;
+        do {
+            rc = sqlite3_backup_step(mRun, PagesPerStep);
+            if (rc == SQLITE_OK || rc == SQLITE_DONE) {
+                const int total = sqlite3_backup_pagecount(mRun);
+                report(progress, total - sqlite3_backup_remaining(mRun), total);
+            } else if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++retries < BusyRetries) {
+                sqlite3_sleep(BusyWaitMs);
+                rc = SQLITE_OK;
+            }
+        } while (rc == SQLITE_OK);
+        // Finishing puts the failure, if any, into the target's error message.
+        sqlite3_backup_finish(mRun);
+        mRun = nullptr;
+        if (rc != SQLITE_DONE)
+            throw DbError(mTarget.errorMessage());
+    }
+
+private:
+    SqliteHandle &mTarget;
+    sqlite3_backup *mRun;
+};
 
 void copyDatabase(const QString &sourcePath, const QString &targetPath, const DatabaseBackup::Progress &progress)
 {
@@ -139,7 +158,7 @@ void copyDatabase(const QString &sourcePath, const QString &targetPath, const Da
     source.exec("BEGIN");
     source.exec("SELECT count(*) FROM sqlite_master");
     SqliteHandle target(targetPath, SQLITE_OPEN_READWRITE);
-    copyPages(source, target, progress);
+    BackupRun(source, target).copy(progress);
     source.exec("COMMIT");
     // The copy stands alone: it does not expect a write-ahead log beside it.
     target.exec("PRAGMA journal_mode = DELETE");

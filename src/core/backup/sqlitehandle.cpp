@@ -32,7 +32,7 @@ SqliteHandle::SqliteHandle(const QString &path, int flags)
 
 SqliteHandle::~SqliteHandle()
 {
-    sqlite3_close(mDb);
+    sqlite3_close_v2(mDb);
 }
 
 QString SqliteHandle::errorMessage() const
