@@ -4,7 +4,12 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QFontMetricsF>
+#include <QTextLayout>
 #include <QTextOption>
+
+#include <memory>
+#include <vector>
 
 namespace sarvek::report {
 
@@ -85,12 +90,12 @@ private:
         return p;
     }
 
-    QFont font(const TextStyle &s) const
+    QFont font(const TextStyle &s, double factor) const
     {
         QFont f(printFontFamily(s.family));
         f.setBold(s.bold);
         f.setHintingPreference(QFont::PreferNoHinting);
-        const double devicePixels = mScale.pixels(s.pixelSize);
+        const double devicePixels = mScale.pixels(s.pixelSize) * factor;
         f.setPointSizeF(std::max(0.1, devicePixels * 72.0 / mPainter.device()->logicalDpiY()));
         return QFont(f, mPainter.device());
     }
@@ -103,17 +108,79 @@ private:
         if (!item.text.isEmpty()) {
             mPainter.save();
             mPainter.setClipRect(r, Qt::IntersectClip);
-            mPainter.setFont(font(o.style));
             mPainter.setPen(o.style.color);
-            QTextOption option(qtAlignment(o.style));
-            option.setTextDirection(mDirection);
-            option.setWrapMode(o.style.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
             const double gx = mScale.pixels(textGapX);
             const double gy = mScale.pixels(textGapY);
-            mPainter.drawText(r.adjusted(gx, gy, -gx, -gy), item.text, option);
+            textBlock(item.text, o.style, r.adjusted(gx, gy, -gx, -gy));
             mPainter.restore();
         }
         frame(o, r);
+    }
+
+    // The lines of a text's paragraphs laid out at one font size.
+    struct Block
+    {
+        QFont font;
+        std::vector<std::unique_ptr<QTextLayout>> paragraphs;
+        int lines = 0;
+        double widest = 0;
+    };
+
+    Block layOut(const QString &text, const QFont &f, const QTextOption &option, double width) const
+    {
+        Block block{f, {}, 0, 0};
+        for (const QString &paragraph : text.split(u'\n')) {
+            auto layout = std::make_unique<QTextLayout>(paragraph, f, mPainter.device());
+            layout->setTextOption(option);
+            layout->beginLayout();
+            for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+                line.setLineWidth(width);
+                block.widest = std::max(block.widest, line.naturalTextWidth());
+                ++block.lines;
+            }
+            layout->endLayout();
+            block.paragraphs.push_back(std::move(layout));
+        }
+        return block;
+    }
+
+    // Wrapped lines fit when they stand at least seven tenths of the font's line spacing
+    // apart (Persian fonts keep generous spacing); an unwrapped text fits its width.
+    bool fits(const Block &block, bool wrapped, const QRectF &box) const
+    {
+        if (!wrapped)
+            return block.widest <= box.width() + 0.01;
+        const QFontMetricsF metrics(block.font, mPainter.device());
+        return block.lines <= 1 || (block.lines - 1) * metrics.lineSpacing() * 0.7 + metrics.height() <= box.height() + 0.01;
+    }
+
+    // Lays a text out in its box: a text that does not fit is set smaller, in steps down to
+    // seven tenths of its size, and wrapped lines move closer together, before the box cuts
+    // off what remains.
+    void textBlock(const QString &text, const TextStyle &style, const QRectF &box)
+    {
+        QTextOption option(qtAlignment(style) & Qt::AlignHorizontal_Mask);
+        option.setTextDirection(mDirection);
+        option.setWrapMode(style.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        Block block = layOut(text, font(style, 1.0), option, box.width());
+        for (double factor = 0.95; factor > 0.69 && !fits(block, style.wordWrap, box); factor -= 0.05)
+            block = layOut(text, font(style, factor), option, box.width());
+        const QFontMetricsF metrics(block.font, mPainter.device());
+        double spacing = metrics.lineSpacing();
+        if (block.lines > 1 && (block.lines - 1) * spacing + metrics.height() > box.height())
+            spacing = std::max((box.height() - metrics.height()) / (block.lines - 1), spacing * 0.7);
+        const double height = (block.lines - 1) * spacing + metrics.height();
+        double top = box.top();
+        if (style.vAlign == VAlign::Center)
+            top += (box.height() - height) / 2;
+        else if (style.vAlign == VAlign::Bottom)
+            top += box.height() - height;
+        int index = 0;
+        for (const auto &layout : block.paragraphs) {
+            for (int i = 0; i < layout->lineCount(); ++i)
+                layout->lineAt(i).setPosition(QPointF(0, (index++) * spacing));
+            layout->draw(&mPainter, QPointF(box.left(), top));
+        }
     }
 
     void frame(const ReportObject &o, const QRectF &r)
