@@ -1,0 +1,150 @@
+#include "customerrepository.h"
+
+#include "database.h"
+#include "schema.h"
+
+#include <QLocale>
+#include <QStringList>
+
+namespace sarvek {
+
+namespace {
+
+struct TextField
+{
+    const char *column;
+    QString Customer::*member;
+};
+
+// The text columns in stored order; CUST_ID comes before them.
+constexpr TextField textFields[] = {
+    {"CUST_Name", &Customer::name},       {"CUST_Reg_Code", &Customer::regCode},
+    {"CUST_ECO_Code", &Customer::ecoCode}, {"CUST_MeliCode", &Customer::meliCode},
+    {"CUST_Phone1", &Customer::phone1},   {"CUST_Phone2", &Customer::phone2},
+    {"CUST_FAX", &Customer::fax},         {"CUST_Mail", &Customer::mail},
+    {"CUST_State", &Customer::state},     {"CUST_City", &Customer::city},
+    {"CUST_ZIP", &Customer::zip},         {"CUST_Address", &Customer::address},
+    {"CUST_URL", &Customer::url},         {"CUST_Comment", &Customer::comment},
+    {"CUST_Author", &Customer::author},
+};
+
+QString columnList()
+{
+    QStringList names{QStringLiteral("CUST_ID")};
+    for (const TextField &f : textFields)
+        names << QLatin1StringView(f.column);
+    return names.join(QStringLiteral(", "));
+}
+
+QString selectAll()
+{
+    return QStringLiteral("SELECT %1 FROM Customers").arg(columnList());
+}
+
+Customer fromRow(const QSqlQuery &q)
+{
+    Customer c;
+    c.id = q.value(0).toDouble();
+    int i = 1;
+    for (const TextField &f : textFields)
+        c.*f.member = q.value(i++).toString();
+    return c;
+}
+
+} // namespace
+
+QString Customer::idText() const
+{
+    return QString::number(id, 'f', QLocale::FloatingPointShortest);
+}
+
+QVector<Customer> CustomerRepository::all() const
+{
+    QSqlQuery q = mDb.exec(selectAll() + QStringLiteral(" ORDER BY CUST_ID"));
+    QVector<Customer> list;
+    while (q.next())
+        list << fromRow(q);
+    return list;
+}
+
+std::optional<Customer> CustomerRepository::find(double id) const
+{
+    QSqlQuery q = mDb.exec(selectAll() + QStringLiteral(" WHERE CUST_ID = ? ORDER BY rowid LIMIT 1"), {id});
+    if (!q.next())
+        return std::nullopt;
+    return fromRow(q);
+}
+
+bool CustomerRepository::exists(double id) const
+{
+    return mDb.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Customers WHERE CUST_ID = ?)"), {id}).toBool();
+}
+
+bool CustomerRepository::isInUse(double id) const
+{
+    return mDb.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM InvoiceList WHERE ILST_CUST_Code = ?)"), {id})
+        .toBool();
+}
+
+void CustomerRepository::insert(const Customer &customer)
+{
+    QVariantList values{customer.id};
+    for (const TextField &f : textFields) {
+        const QString &text = customer.*f.member;
+        const int limit = schema::maxLength(QLatin1StringView(f.column));
+        if (limit > 0 && text.size() > limit)
+            throw DbError(QStringLiteral("%1 is longer than %2 characters").arg(QLatin1StringView(f.column)).arg(limit));
+        values << text;
+    }
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    mDb.exec(QStringLiteral("INSERT INTO Customers (%1) VALUES (%2)").arg(columnList(), marks.join(u',')), values);
+}
+
+CustomerRepository::Outcome CustomerRepository::add(const Customer &customer)
+{
+    Outcome outcome = Outcome::Stored;
+    mDb.transaction([&] {
+        if (exists(customer.id)) {
+            outcome = Outcome::DuplicateCode;
+            return;
+        }
+        insert(customer);
+    });
+    return outcome;
+}
+
+CustomerRepository::Outcome CustomerRepository::replace(double oldId, const Customer &customer)
+{
+    Outcome outcome = Outcome::Stored;
+    mDb.transaction([&] {
+        if (customer.id != oldId) {
+            if (exists(customer.id)) {
+                outcome = Outcome::DuplicateCode;
+                return;
+            }
+            if (isInUse(oldId)) {
+                outcome = Outcome::CodeInUse;
+                return;
+            }
+        }
+        mDb.exec(QStringLiteral("DELETE FROM Customers WHERE CUST_ID = ?"), {oldId});
+        insert(customer);
+    });
+    return outcome;
+}
+
+bool CustomerRepository::remove(double id)
+{
+    bool removed = false;
+    mDb.transaction([&] {
+        if (isInUse(id))
+            return;
+        mDb.exec(QStringLiteral("DELETE FROM Customers WHERE CUST_ID = ?"), {id});
+        removed = true;
+    });
+    return removed;
+}
+
+} // namespace sarvek
