@@ -3,7 +3,11 @@
 #include "printfonts.h"
 
 #include <QPagedPaintDevice>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QFontMetricsF>
 #include <QTextLayout>
 #include <QTextOption>
@@ -67,6 +71,10 @@ public:
         : mPainter(painter)
         , mScale(scale)
         , mDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight)
+        // A page recorded as a picture (the print preview records its pages so) replays each
+        // run of text left to right and shaped anew, which breaks right-to-left lines: there
+        // the text goes in as the outlines of its laid-out glyphs.
+        , mOutlineText(painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Picture)
     {}
 
     void paint(const PlacedItem &item)
@@ -179,8 +187,32 @@ private:
         for (const auto &layout : block.paragraphs) {
             for (int i = 0; i < layout->lineCount(); ++i)
                 layout->lineAt(i).setPosition(QPointF(0, (index++) * spacing));
-            layout->draw(&mPainter, QPointF(box.left(), top));
+            if (mOutlineText)
+                drawOutlines(*layout, QPointF(box.left(), top));
+            else
+                layout->draw(&mPainter, QPointF(box.left(), top));
         }
+    }
+
+    // Bold that the font file lacks is made as the text engine makes it: the outlines are
+    // widened by a twenty-fourth of the size.
+    void drawOutlines(const QTextLayout &layout, const QPointF &at)
+    {
+        QPainterPath outlines;
+        double embolden = 0;
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            if (layout.font().bold() && font.weight() < QFont::DemiBold)
+                embolden = font.pixelSize() / 24;
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size(); ++i)
+                outlines.addPath(font.pathForGlyph(glyphs[i]).translated(at + positions[i]));
+        }
+        const QColor color = mPainter.pen().color();
+        if (embolden > 0)
+            mPainter.strokePath(outlines, QPen(color, embolden, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        mPainter.fillPath(outlines, color);
     }
 
     void frame(const ReportObject &o, const QRectF &r)
@@ -241,6 +273,7 @@ private:
     QPainter &mPainter;
     const PaperScale &mScale;
     Qt::LayoutDirection mDirection;
+    bool mOutlineText;
 };
 
 } // namespace
