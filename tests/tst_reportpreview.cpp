@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -156,6 +157,26 @@ private slots:
         QCOMPARE(answerer.seen.size(), 1);
         QCOMPARE(answerer.seen.first().caption, applicationTitle());
         QVERIFY(answerer.seen.first().text.startsWith(QStringLiteral("فایل خروجی ساخته نشد.")));
+    }
+
+    void longExportShowsItsProgress()
+    {
+        test::TestHome home;
+        home.openDatabase();
+        insertInvoice(4, 140);
+        ui::ReportPreview preview(prepared(QStringLiteral("4")));
+        QCOMPARE(preview.report().pageCount(), 6);
+        int progressSeen = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (auto *p = preview.findChild<QProgressDialog *>(); p && p->isVisible())
+                ++progressSeen;
+        });
+        watch.start(0);
+        QVERIFY(preview.exportJpeg(home.path() + QStringLiteral("/long.jpg")));
+        QVERIFY(progressSeen > 0);
+        QVERIFY(!preview.findChild<QProgressDialog *>()); // gone when the export ends
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("long_*.jpg")}).size(), 6);
     }
 
     void printDocumentOpensThePreview()

@@ -26,7 +26,7 @@ struct ReadFailure
 class Attributes
 {
 public:
-    Attributes(const QXmlStreamReader &xml)
+    explicit Attributes(const QXmlStreamReader &xml)
         : mXml(xml)
         , mAttributes(xml.attributes())
     {}
