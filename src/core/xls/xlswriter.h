@@ -13,14 +13,16 @@
 
 namespace sarvek {
 
-// One column of an exported table: its caption and its width in pixels on the screen.
+// One column of an exported table: its caption and its width in pixels on the screen; a
+// width of 0 gives a hidden column.
 struct XlsColumn
 {
     QString caption;
     int widthPixels = 64;
 };
 
-// The look of the exported sheets.
+// The look of the exported sheets; the defaults are those of the register export. Every cell
+// is centred vertically; the page footer uses Excel's codes (&P page, &N pages).
 struct XlsStyle
 {
     QString fontFamily = QStringLiteral("B Mitra");
