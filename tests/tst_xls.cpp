@@ -134,7 +134,7 @@ private slots:
     void initTestCase();
     void sampleCells_data();
     void sampleCells();
-    void shortRowsArePaddedWithBlanks();
+    void shortAndEmptyRowsArePaddedWithBlanks();
     void captionRowIsBoldAndCentred();
     void sheetLayout();
     void manyAndLongStrings();
@@ -165,6 +165,7 @@ void TestXls::initTestCase()
     writer.addRow({QStringLiteral("12"), QStringLiteral("1402/05/09"), QStringLiteral("شرکت آلفا"),
                    QStringLiteral("411111111111"), QStringLiteral("10101010101"),
                    QStringLiteral("021-88888888 - 09120000000 - "), qlonglong(25068000), QStringLiteral("7")});
+    writer.addRow({}); // an empty row of the grid
     const QString path = mDir.filePath(QStringLiteral("ksxlsReport.xls"));
     writer.save(path);
     mSample = readBack(path);
@@ -194,10 +195,10 @@ void TestXls::sampleCells()
     QCOMPARE(cellStyle(first, row, 0).value(QStringLiteral("format")).toString(), format);
 }
 
-void TestXls::shortRowsArePaddedWithBlanks()
+void TestXls::shortAndEmptyRowsArePaddedWithBlanks()
 {
     const QJsonObject first = sheet(mSample, 0);
-    QCOMPARE(first.value(QStringLiteral("nrows")).toInt(), sampleCases().size() + 2);
+    QCOMPARE(first.value(QStringLiteral("nrows")).toInt(), sampleCases().size() + 3);
     QCOMPARE(first.value(QStringLiteral("ncols")).toInt(), registerColumns.size());
     QCOMPARE(rowTypes(first, 1), QStringLiteral("s_______"));
     const int full = int(sampleCases().size()) + 1;
@@ -205,6 +206,7 @@ void TestXls::shortRowsArePaddedWithBlanks()
     QCOMPARE(cellValue(first, full, 2), QJsonValue(QStringLiteral("شرکت آلفا")));
     QCOMPARE(cellValue(first, full, 6), QJsonValue(25068000.0));
     QCOMPARE(cellStyle(first, full, 6).value(QStringLiteral("format")).toString(), integerFormat);
+    QCOMPARE(rowTypes(first, full + 1), QStringLiteral("________"));
 }
 
 void TestXls::captionRowIsBoldAndCentred()
