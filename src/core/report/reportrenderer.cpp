@@ -2,13 +2,13 @@
 
 #include "printfonts.h"
 
-#include <QPagedPaintDevice>
+#include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QPagedPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
-#include <QFontMetricsF>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -22,6 +22,8 @@ namespace {
 constexpr double mmPerPixel = 25.4 / 96; // design pixels are 96 per inch
 constexpr double textGapX = 2;            // pixels between a frame and its text
 constexpr double textGapY = 1;
+constexpr double tightestSpacing = 0.7; // of a font's own line spacing
+constexpr double smallestSize = 0.7;    // of a text's own size, when it is shrunk to fit
 
 Qt::PenStyle qtPenStyle(PenStyle style)
 {
@@ -34,12 +36,13 @@ Qt::PenStyle qtPenStyle(PenStyle style)
     return Qt::SolidLine;
 }
 
-Qt::Alignment qtAlignment(const TextStyle &s)
+// Left and right stay where they are in right-to-left text.
+Qt::Alignment horizontalAlignment(HAlign align)
 {
-    Qt::Alignment a = Qt::AlignAbsolute;
-    a |= s.hAlign == HAlign::Left ? Qt::AlignLeft : s.hAlign == HAlign::Center ? Qt::AlignHCenter : Qt::AlignRight;
-    a |= s.vAlign == VAlign::Top ? Qt::AlignTop : s.vAlign == VAlign::Center ? Qt::AlignVCenter : Qt::AlignBottom;
-    return a;
+    const Qt::Alignment side = align == HAlign::Left    ? Qt::AlignLeft
+                               : align == HAlign::Right ? Qt::AlignRight
+                                                        : Qt::AlignHCenter;
+    return side | Qt::AlignAbsolute;
 }
 
 // Millimetres on the paper to painter coordinates.
@@ -64,6 +67,7 @@ private:
     QPointF mOrigin;
 };
 
+// Paints the items of one page, each after its kind.
 class PagePainter
 {
 public:
@@ -152,14 +156,23 @@ private:
         return block;
     }
 
-    // Wrapped lines fit when they stand at least seven tenths of the font's line spacing
+    // Wrapped lines fit when they can stand `tightestSpacing` of the font's line spacing
     // apart (Persian fonts keep generous spacing); an unwrapped text fits its width.
     bool fits(const Block &block, bool wrapped, const QRectF &box) const
     {
         if (!wrapped)
             return block.widest <= box.width() + 0.01;
         const QFontMetricsF metrics(block.font, mPainter.device());
-        return block.lines <= 1 || (block.lines - 1) * metrics.lineSpacing() * 0.7 + metrics.height() <= box.height() + 0.01;
+        return block.lines <= 1
+               || (block.lines - 1) * metrics.lineSpacing() * tightestSpacing + metrics.height() <= box.height() + 0.01;
+    }
+
+    static double lineSpacing(const Block &block, const QFontMetricsF &metrics, double boxHeight)
+    {
+        const double own = metrics.lineSpacing();
+        if (block.lines <= 1 || (block.lines - 1) * own + metrics.height() <= boxHeight)
+            return own;
+        return std::max((boxHeight - metrics.height()) / (block.lines - 1), own * tightestSpacing);
     }
 
     // Lays a text out in its box: a text that does not fit is set smaller, in steps down to
@@ -167,16 +180,14 @@ private:
     // off what remains.
     void textBlock(const QString &text, const TextStyle &style, const QRectF &box)
     {
-        QTextOption option(qtAlignment(style) & Qt::AlignHorizontal_Mask);
+        QTextOption option(horizontalAlignment(style.hAlign));
         option.setTextDirection(mDirection);
         option.setWrapMode(style.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
         Block block = layOut(text, font(style, 1.0), option, box.width());
-        for (double factor = 0.95; factor > 0.69 && !fits(block, style.wordWrap, box); factor -= 0.05)
+        for (double factor = 0.95; factor > smallestSize - 0.01 && !fits(block, style.wordWrap, box); factor -= 0.05)
             block = layOut(text, font(style, factor), option, box.width());
         const QFontMetricsF metrics(block.font, mPainter.device());
-        double spacing = metrics.lineSpacing();
-        if (block.lines > 1 && (block.lines - 1) * spacing + metrics.height() > box.height())
-            spacing = std::max((box.height() - metrics.height()) / (block.lines - 1), spacing * 0.7);
+        const double spacing = lineSpacing(block, metrics, box.height());
         const double height = (block.lines - 1) * spacing + metrics.height();
         double top = box.top();
         if (style.vAlign == VAlign::Center)
