@@ -87,6 +87,16 @@ private slots:
         QCOMPARE(formatNumber(value, format), text);
     }
 
+    void storedValuesAsText()
+    {
+        QCOMPARE(valueText(QVariant(1500000.0)), QStringLiteral("1500000"));
+        QCOMPARE(valueText(QVariant(2.5)), QStringLiteral("2.5"));
+        QCOMPARE(valueText(QVariant(1e20)), QStringLiteral("100000000000000000000"));
+        QCOMPARE(valueText(QVariant(QStringLiteral(" x "))), QStringLiteral(" x "));
+        QCOMPARE(valueText(QVariant()), QString());
+        QCOMPARE(plainText(-0.0), QStringLiteral("0"));
+    }
+
     void parse_data()
     {
         QTest::addColumn<QString>("text");

@@ -24,6 +24,20 @@ const std::vector<Migration> &migrations()
 {
     static const std::vector<Migration> list{
         {1, {}}, // the six tables themselves, written only when a file is created
+        {2,
+         {
+             // Lookups by code, numbering per kind, the registers' order and filters, the
+             // lines of a document and the in-use guards.
+             {"Articles", "CREATE INDEX IF NOT EXISTS ixArticlesCode ON Articles (ARTC_Code)"},
+             {"Customers", "CREATE INDEX IF NOT EXISTS ixCustomersId ON Customers (CUST_ID)"},
+             {"InvoiceList", "CREATE INDEX IF NOT EXISTS ixInvoiceListModeIndex ON InvoiceList (ILST_Mode, ILST_Index)"},
+             {"InvoiceList", "CREATE INDEX IF NOT EXISTS ixInvoiceListModeDate ON InvoiceList (ILST_Mode, ILST_Date, ILST_Index)"},
+             {"InvoiceList", "CREATE INDEX IF NOT EXISTS ixInvoiceListDate ON InvoiceList (ILST_Date, ILST_Index)"},
+             {"InvoiceList", "CREATE INDEX IF NOT EXISTS ixInvoiceListCustomer ON InvoiceList (ILST_CUST_Code)"},
+             {"Invoice", "CREATE INDEX IF NOT EXISTS ixInvoiceDocument ON Invoice (Inv_ILST_Index, Inv_ILST_Mode, Inv_Row)"},
+             {"Invoice", "CREATE INDEX IF NOT EXISTS ixInvoiceArticle ON Invoice (Inv_ArticleCode)"},
+             {"Users", "CREATE INDEX IF NOT EXISTS ixUsersId ON Users (USER_ID COLLATE NOCASE)"},
+         }},
     };
     return list;
 }

@@ -51,6 +51,28 @@ QString fixedText(double value, int decimals)
     return QString::fromStdString((negative && !zero ? "-" : "") + digits);
 }
 
+QString plainText(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value == 0 ? 0.0 : value, std::chars_format::fixed);
+    return QString::fromLatin1(buf, res.ptr - buf);
+}
+
+QString valueText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plainText(value.toDouble());
+    default:
+        return value.toString();
+    }
+}
+
 QString groupThousands(const QString &plain)
 {
     qsizetype start = plain.startsWith(u'-') ? 1 : 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 namespace sarvek {
 
@@ -17,6 +18,14 @@ QString formatNumber(double value, const QString &format);
 // Rounds to `decimals` places, halves away from zero, and gives the digits with '.' as the
 // decimal point and no separators.
 QString fixedText(double value, int decimals);
+
+// The shortest decimal text that reads back as the same number, without separators or
+// exponent: what a computed cell holds (3161000, 2.5, -0.125).
+QString plainText(double value);
+
+// A stored value as the text a cell or field shows: numbers in plainText form (never with
+// an exponent), other values as their text, NULL as empty.
+QString valueText(const QVariant &value);
 
 // Thousands separators put into a plain "-1234.5" text.
 QString groupThousands(const QString &plain);

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "adsstrip.h"
 #include "appstate.h"
 #include "framehost.h"
 #include "ksbutton.h"
@@ -109,12 +110,9 @@ MainWindow::MainWindow(QWidget *parent)
     content->setContentsMargins(5, 5, 5, 5);
     content->addWidget(mFrames);
     layout->addLayout(content, 1);
-    mAdsPanel = new QWidget(this);
-    mAdsPanel->setObjectName(QStringLiteral("pnlAds"));
-    mAdsPanel->setFixedHeight(70);
-    mAdsPanel->hide();
-    layout->addWidget(mAdsPanel);
     mFooter = makeSiteFooter(this, 55);
+    mAdsPanel = new AdsStrip(mFooter, this);
+    layout->addWidget(mAdsPanel);
     layout->addWidget(mFooter);
 
     mStartTimer.setSingleShot(true);

@@ -7,6 +7,7 @@ class QLabel;
 
 namespace sarvek::ui {
 
+class AdsStrip;
 class FrameHost;
 class KsButton;
 class LinkLabel;
@@ -30,7 +31,7 @@ public:
     KsButton *menuButton(const QString &objectName) const;
     MessageBox *msgBox() const { return mMsgBox; }
     QWidget *footer() const { return mFooter; }
-    QWidget *adsPanel() const { return mAdsPanel; }
+    AdsStrip *adsPanel() const { return mAdsPanel; }
 
     // Menu actions.
     void openFrame(const QString &frameName, int gate, bool resetEditMode);
@@ -52,7 +53,7 @@ private:
     MessageBox *mMsgBox = nullptr;
     QLabel *mUserImage = nullptr;
     QWidget *mFooter = nullptr;
-    QWidget *mAdsPanel = nullptr;
+    AdsStrip *mAdsPanel = nullptr;
     QTimer mStartTimer;
     SignIn mSignIn;
 };

@@ -230,8 +230,10 @@ void GridView::keyPressEvent(QKeyEvent *event)
 bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     const bool opened = QTableView::edit(index, trigger, event);
-    if (opened)
+    if (opened && QModelIndex(mEditing) != index) {
         mEditing = index;
+        mTextBeforeEdit = index.data(Qt::EditRole).toString();
+    }
     return opened;
 }
 
@@ -242,7 +244,7 @@ void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
     // Enter (SubmitModelCache from the line edit) advances like Enter on the cell.
     const bool advanceAfter = hint == QAbstractItemDelegate::SubmitModelCache;
     QTableView::closeEditor(editor, advanceAfter ? QAbstractItemDelegate::NoHint : hint);
-    if (closed.isValid())
+    if (closed.isValid() && closed.data(Qt::EditRole).toString() != mTextBeforeEdit)
         emit cellValidated(closed.row(), closed.column());
     if (advanceAfter && currentIndex() == QModelIndex(closed))
         advance();

@@ -52,7 +52,7 @@ signals:
     void enterPressed(int row);
     // A double click on a row.
     void rowActivated(int row);
-    // The editor of a cell closed; its text is in the model.
+    // The editor of a cell closed with a changed text, which is now in the model.
     void cellValidated(int row, int column);
     // A row was appended because the user moved past the last one.
     void rowAppended(int row);
@@ -71,6 +71,7 @@ private:
     bool mEditable = false;
     bool mAdvancing = false;
     QPersistentModelIndex mEditing;
+    QString mTextBeforeEdit;
 };
 
 } // namespace sarvek::ui

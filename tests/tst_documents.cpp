@@ -1,0 +1,203 @@
+#include "appstate.h"
+#include "documentrepository.h"
+#include "guitest.h"
+#include "invoicemath.h"
+#include "numberformat.h"
+
+#include <QTest>
+
+using namespace sarvek;
+using namespace sarvek::test;
+
+namespace {
+
+Document example(double number, const QString &mode)
+{
+    Document d;
+    d.number = number;
+    d.mode = mode;
+    d.date = QStringLiteral("1405/09/21");
+    d.taxPercent = 9;
+    d.sellMode = QStringLiteral("1");
+    d.comment = QStringLiteral("  توضیح  ");
+    d.customerCode = 7;
+    d.lines = {
+        {"1", "10", "", "2", "", "1500000", "100000"},
+        {"2", "", "", "1", "", "500", ""},        // no product code, positive: kept
+        {"3", "11", "", "1", "", "100", "200"},   // discount above the amount: dropped
+        {"4", "12", "", "0", "", "0", "0"},       // zero: dropped
+        {"5", "13", "", "", "", "100", "0"},      // no quantity: dropped
+    };
+    return d;
+}
+
+void addArticle(double code, const QString &name, const QString &scale)
+{
+    AppState::instance().database.exec(
+        QStringLiteral("INSERT INTO Articles (ARTC_Code, ARTC_Name, ARTC_Scale, ARTC_Price) VALUES (?, ?, ?, 1)"),
+        {code, name, scale});
+}
+
+} // namespace
+
+class TestDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineArithmetic_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<double>("tax");
+        QTest::addColumn<bool>("computed");
+        QTest::addColumn<double>("total");
+        QTest::newRow("worked example") << "2" << "1500000" << "100000" << 9.0 << true << 3161000.0;
+        QTest::newRow("empty discount is 0") << "3" << "100" << "" << 10.0 << true << 330.0;
+        QTest::newRow("fractional quantity") << "2.5" << "1000" << "0" << 0.0 << true << 2500.0;
+        QTest::newRow("empty quantity") << "" << "100" << "0" << 9.0 << false << 0.0;
+        QTest::newRow("empty price") << "1" << "" << "0" << 9.0 << false << 0.0;
+        QTest::newRow("text discount") << "1" << "100" << "abc" << 9.0 << false << 0.0;
+        QTest::newRow("negative total") << "1" << "100" << "200" << 9.0 << true << -109.0;
+    }
+
+    void lineArithmetic()
+    {
+        QFETCH(QString, qty);
+        QFETCH(QString, fee);
+        QFETCH(QString, discount);
+        QFETCH(double, tax);
+        QFETCH(bool, computed);
+        QFETCH(double, total);
+        const std::optional<LineAmounts> a = computeLine(qty, fee, discount, tax);
+        QCOMPARE(a.has_value(), computed);
+        if (computed)
+            QCOMPARE(a->total, total);
+    }
+
+    void workedExampleInWords()
+    {
+        const LineAmounts a = *computeLine(QStringLiteral("2"), QStringLiteral("1500000"), QStringLiteral("100000"), 9);
+        QCOMPARE(formatNumber(a.amount, QStringLiteral("%.0n")), QStringLiteral("3,000,000"));
+        QCOMPARE(formatNumber(a.afterDiscount, QStringLiteral("%.0n")), QStringLiteral("2,900,000"));
+        QCOMPARE(formatNumber(a.tax, QStringLiteral("%.0n")), QStringLiteral("261,000"));
+        QCOMPARE(formatNumber(a.total, QStringLiteral("%.0n")), QStringLiteral("3,161,000"));
+        QCOMPARE(payableInWords(a.total), QStringLiteral("سه ميليون و يکصد و شصت و يک هزار ریال"));
+        QCOMPARE(payableInWords(0), QStringLiteral("صفر ریال"));
+    }
+
+    void numberingAndDefaultTaxPerKind()
+    {
+        TestHome home;
+        home.openDatabase();
+        DocumentRepository docs(AppState::instance().database);
+        QCOMPARE(docs.nextNumber(InvoiceModeCode), 1.0);
+        QCOMPARE(docs.nextNumber(PreInvoiceModeCode), 1.0);
+        QCOMPARE(docs.defaultTax(InvoiceModeCode), 9.0);
+        for (int n : {1, 2, 5}) {
+            Document d = example(n, InvoiceModeCode);
+            d.taxPercent = n == 2 ? 10 : 9;
+            docs.save(d);
+        }
+        QCOMPARE(docs.nextNumber(InvoiceModeCode), 6.0);
+        QCOMPARE(docs.defaultTax(InvoiceModeCode), 10.0);
+        QCOMPARE(docs.nextNumber(PreInvoiceModeCode), 1.0);
+        QCOMPARE(docs.defaultTax(PreInvoiceModeCode), 9.0);
+    }
+
+    void saveAndLoadKeepEveryPositiveLine()
+    {
+        TestHome home;
+        home.openDatabase();
+        addArticle(10, QStringLiteral("کالا"), QStringLiteral("عدد"));
+        DocumentRepository docs(AppState::instance().database);
+        const Document d = example(3, InvoiceModeCode);
+        QCOMPARE(docs.save(d), 3161545.0);
+
+        const std::optional<Document> back = docs.load(3, InvoiceModeCode);
+        QVERIFY(back);
+        QCOMPARE(back->date, d.date);
+        QCOMPARE(back->sellMode, QStringLiteral("1"));
+        QCOMPARE(back->comment, QStringLiteral("توضیح"));
+        QCOMPARE(back->totalPrice, 3161545.0);
+        QCOMPARE(*back->customerCode, 7.0);
+        QCOMPARE(back->lines.size(), 2);
+        QCOMPARE(back->lines[0].articleName, QStringLiteral("کالا"));
+        QCOMPARE(back->lines[0].scale, QStringLiteral("عدد"));
+        QCOMPARE(back->lines[0].quantity, QStringLiteral("2"));
+        QCOMPARE(back->lines[1].articleCode, QString()); // stored without product, loaded again
+        QCOMPARE(back->lines[1].discount, QStringLiteral("0"));
+
+        // Saving what was loaded keeps every line.
+        docs.save(*back);
+        QCOMPARE(docs.load(3, InvoiceModeCode)->lines.size(), 2);
+        QVERIFY(!docs.load(3, PreInvoiceModeCode));
+    }
+
+    void kindsKeepTheirOwnLines()
+    {
+        TestHome home;
+        home.openDatabase();
+        DocumentRepository docs(AppState::instance().database);
+        Document invoice = example(1, InvoiceModeCode);
+        Document pre = example(1, PreInvoiceModeCode);
+        pre.lines = {{"1", "99", "", "4", "", "25", "0"}};
+        docs.save(invoice);
+        docs.save(pre);
+        QCOMPARE(docs.load(1, InvoiceModeCode)->lines.size(), 2);
+        QCOMPARE(docs.load(1, PreInvoiceModeCode)->lines.size(), 1);
+        docs.remove(1, PreInvoiceModeCode);
+        QVERIFY(!docs.load(1, PreInvoiceModeCode));
+        QCOMPARE(docs.load(1, InvoiceModeCode)->lines.size(), 2);
+    }
+
+    void conversionMakesTheNextInvoice()
+    {
+        TestHome home;
+        home.openDatabase();
+        DocumentRepository docs(AppState::instance().database);
+        docs.save(example(4, InvoiceModeCode));
+        Document pre = example(2, PreInvoiceModeCode);
+        pre.credit = QStringLiteral("یک هفته");
+        docs.save(pre);
+        QCOMPARE(docs.convertToInvoice(pre, QStringLiteral("1405/10/01")), 5.0);
+        const std::optional<Document> invoice = docs.load(5, InvoiceModeCode);
+        QVERIFY(invoice);
+        QCOMPARE(invoice->date, QStringLiteral("1405/10/01"));
+        QVERIFY(invoice->comment.isEmpty());
+        QCOMPARE(invoice->lines.size(), 2);
+        QCOMPARE(invoice->totalPrice, 3161545.0);
+        QVERIFY(!docs.load(2, PreInvoiceModeCode));
+    }
+
+    void failedSaveLeavesTheStoredDocument()
+    {
+        TestHome home;
+        home.openDatabase();
+        Database &db = AppState::instance().database;
+        DocumentRepository docs(db);
+        docs.save(example(8, InvoiceModeCode));
+        db.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Invoice "
+                               "WHEN NEW.Inv_Row = 2 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        Document changed = example(8, InvoiceModeCode);
+        changed.comment = QStringLiteral("changed");
+        QVERIFY_THROWS_EXCEPTION(DbError, docs.save(changed));
+        const std::optional<Document> still = docs.load(8, InvoiceModeCode);
+        QVERIFY(still);
+        QCOMPARE(still->comment, QStringLiteral("توضیح"));
+        QCOMPARE(still->lines.size(), 2);
+
+        Document pre = example(3, PreInvoiceModeCode);
+        db.exec(QStringLiteral("DROP TRIGGER refuse"));
+        docs.save(pre);
+        db.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Invoice "
+                               "WHEN NEW.Inv_ILST_Mode = '1' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        QVERIFY_THROWS_EXCEPTION(DbError, docs.convertToInvoice(pre, QStringLiteral("1405/10/01")));
+        QVERIFY(docs.load(3, PreInvoiceModeCode));
+        QVERIFY(!docs.exists(9, InvoiceModeCode));
+    }
+};
+
+QTEST_MAIN(TestDocuments)
+#include "tst_documents.moc"
