@@ -114,7 +114,8 @@ void WorkbookGlobals::writeFont(const QString &family, int points, bool bold, qu
 {
     mOut.beginRecord(FontRecord);
     mOut.u16(quint16(points * 20));
-    mOut.u16(0);      // not italic, struck out, outlined or shadowed
+    // Not italic, struck out, outlined or shadowed; bit 0 repeats boldness for old readers.
+    mOut.u16(bold ? 0x0001 : 0);
     mOut.u16(0x7FFF); // automatic colour
     mOut.u16(bold ? 700 : 400);
     mOut.u16(0); // no super- or subscript
