@@ -3,9 +3,44 @@
 #include "database.h"
 #include "passwords.h"
 
-#include <QSqlRecord>
+#include <QSqlQuery>
+#include <QVariant>
 
 namespace sarvek {
+
+namespace {
+
+// The columns readUser() expects, in its order; the password hash comes last when asked for.
+const QString userColumns = QStringLiteral(
+    "rowid, USER_No, USER_ID, USER_Email, USER_Name, USER_Family, USER_Roll, USER_Photo_FileName, USER_Photo");
+
+UserRecord readUser(const QSqlQuery &q)
+{
+    UserRecord u;
+    u.key = q.value(0).toLongLong();
+    u.number = q.value(1).toInt();
+    u.id = q.value(2).toString();
+    u.email = q.value(3).toString();
+    u.name = q.value(4).toString();
+    u.family = q.value(5).toString();
+    u.role = q.value(6).toString();
+    u.photoFileName = q.value(7).toString();
+    u.photo = q.value(8).toByteArray();
+    return u;
+}
+
+// A user without a picture has no value in either picture column.
+QVariant photoValue(const UserRecord &u)
+{
+    return u.photo.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(u.photo);
+}
+
+QVariant photoNameValue(const UserRecord &u)
+{
+    return u.photo.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(u.photoFileName);
+}
+
+} // namespace
 
 int UserRepository::count() const
 {
@@ -22,26 +57,77 @@ void UserRepository::createFirstAdministrator(const QString &id, const QString &
 
 std::optional<UserRecord> UserRepository::findForSignIn(const QString &id, const QString &password) const
 {
-    QSqlQuery q = mDb.exec(
-        QStringLiteral("SELECT USER_No, USER_ID, USER_Email, USER_Name, USER_Family, USER_Roll, "
-                       "USER_Photo_FileName, USER_Photo, USER_Password FROM Users "
-                       "WHERE lower(trim(USER_ID)) = lower(trim(?)) ORDER BY rowid"),
-        {id});
+    QSqlQuery q = mDb.exec(QStringLiteral("SELECT %1, USER_Password FROM Users "
+                                          "WHERE lower(trim(USER_ID)) = lower(trim(?)) ORDER BY rowid")
+                               .arg(userColumns),
+                           {id});
     while (q.next()) {
-        if (!verifyPassword(password, q.value(8).toString()))
-            continue;
-        UserRecord u;
-        u.number = q.value(0).toInt();
-        u.id = q.value(1).toString();
-        u.email = q.value(2).toString();
-        u.name = q.value(3).toString();
-        u.family = q.value(4).toString();
-        u.role = q.value(5).toString();
-        u.photoFileName = q.value(6).toString();
-        u.photo = q.value(7).toByteArray();
-        return u;
+        if (verifyPassword(password, q.value(9).toString()))
+            return readUser(q);
     }
     return std::nullopt;
+}
+
+QVector<UserRecord> UserRepository::list() const
+{
+    QSqlQuery q = mDb.exec(
+        QStringLiteral("SELECT %1 FROM Users ORDER BY USER_ID COLLATE NOCASE, rowid").arg(userColumns));
+    QVector<UserRecord> users;
+    while (q.next())
+        users << readUser(q);
+    return users;
+}
+
+bool UserRepository::idTaken(const QString &id) const
+{
+    return mDb.scalar(QStringLiteral("SELECT count(*) FROM Users WHERE lower(trim(USER_ID)) = lower(trim(?))"), {id})
+               .toInt()
+           > 0;
+}
+
+qint64 UserRepository::add(const UserRecord &user, const QString &password)
+{
+    const QString hash = hashPassword(password);
+    qint64 key = 0;
+    mDb.transaction([&] {
+        const int number = mDb.scalar(QStringLiteral("SELECT coalesce(max(USER_No), 0) + 1 FROM Users")).toInt();
+        const QSqlQuery q = mDb.exec(
+            QStringLiteral("INSERT INTO Users (USER_No, USER_ID, USER_Email, USER_Name, USER_Family, USER_Password, "
+                           "USER_Roll, USER_Photo_FileName, USER_Photo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {number, user.id, user.email, user.name, user.family, hash, user.role, photoNameValue(user),
+             photoValue(user)});
+        key = q.lastInsertId().toLongLong();
+    });
+    return key;
+}
+
+void UserRepository::update(qint64 key, const QString &storedId, const UserRecord &user, const QString &newPassword)
+{
+    const QString hash = newPassword.isEmpty() ? QString() : hashPassword(newPassword);
+    mDb.transaction([&] {
+        QVariantList values{user.id, user.email, user.name, user.family, user.role, photoNameValue(user),
+                            photoValue(user)};
+        QString passwordColumn;
+        if (!hash.isEmpty()) {
+            passwordColumn = QStringLiteral(", USER_Password = ?");
+            values << hash;
+        }
+        values << key << storedId;
+        const QSqlQuery q = mDb.exec(
+            QStringLiteral("UPDATE Users SET USER_ID = ?, USER_Email = ?, USER_Name = ?, USER_Family = ?, "
+                           "USER_Roll = ?, USER_Photo_FileName = ?, USER_Photo = ?%1 "
+                           "WHERE rowid = ? AND USER_ID = ?")
+                .arg(passwordColumn),
+            values);
+        if (q.numRowsAffected() != 1)
+            throw DbError(QStringLiteral("the user %1 is no longer stored").arg(storedId));
+    });
+}
+
+bool UserRepository::remove(qint64 key, const QString &storedId)
+{
+    const QSqlQuery q = mDb.exec(QStringLiteral("DELETE FROM Users WHERE rowid = ? AND USER_ID = ?"), {key, storedId});
+    return q.numRowsAffected() > 0;
 }
 
 } // namespace sarvek

@@ -2,6 +2,8 @@
 
 #include "aboutframe.h"
 #include "homeframe.h"
+#include "settingsframe.h"
+#include "userframe.h"
 
 namespace sarvek::ui {
 
@@ -17,6 +19,8 @@ void registerFrames()
 {
     FrameRegistry::add(QStringLiteral("frmHome"), make<HomeFrame>());
     FrameRegistry::add(QStringLiteral("frmAbout"), make<AboutFrame>());
+    FrameRegistry::add(QStringLiteral("frmUser"), make<UserFrame>());
+    FrameRegistry::add(QStringLiteral("frmSetting"), make<SettingsFrame>());
 }
 
 } // namespace sarvek::ui

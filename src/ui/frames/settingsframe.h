@@ -1,0 +1,63 @@
+#pragma once
+
+#include "frame.h"
+#include "picturefield.h"
+#include "settingsrepository.h"
+
+#include <QVector>
+
+#include <optional>
+
+class QLineEdit;
+
+namespace sarvek::ui {
+
+class KsButton;
+
+// The settings frame: the firm's particulars and logo that every invoice prints, saved as the
+// one Settings row (the frame closes after a save), and the backup and restore of the whole
+// database file. Saving and the logo button admit managers and members only.
+class SettingsFrame : public Frame
+{
+    Q_OBJECT
+
+public:
+    // Asks for a folder; an empty answer means the user cancelled.
+    using FolderChooser = QString (*)(QWidget *parent);
+
+    explicit SettingsFrame(QWidget *parent = nullptr);
+
+    void setFolderChooser(FolderChooser chooser) { mChooseFolder = chooser; }
+    PictureField *logoField() const { return mLogo; }
+
+    void loadSettings();
+    void save();
+    void chooseLogo();
+    void backup();
+    void restore();
+
+private:
+    QWidget *makeToolbar();
+    QWidget *makeColumn(const QString &name, int width);
+    QWidget *makeIdentityColumn();
+    QWidget *makeContactsColumn();
+    QWidget *makeBackupColumn();
+    QLineEdit *addField(QWidget *column, int field);
+    QLineEdit *addFolderRow(QWidget *column, const QString &label, const QString &boxName, const QString &hint,
+                            KsButton *button);
+    // The folder the user picked, shown in `box`; empty when cancelled or gone.
+    QString pickFolder(QLineEdit *box);
+    CompanySettings enteredSettings() const;
+
+    QVector<QLineEdit *> mFields; // in the order of the field table
+    PictureField *mLogo = nullptr;
+    KsButton *mSave = nullptr;
+    QLineEdit *mBackupDir = nullptr;
+    QLineEdit *mRestoreDir = nullptr;
+    KsButton *mBackup = nullptr;
+    KsButton *mRestore = nullptr;
+    std::optional<CompanySettings> mLoaded;
+    FolderChooser mChooseFolder;
+};
+
+} // namespace sarvek::ui
