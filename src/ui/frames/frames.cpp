@@ -1,7 +1,9 @@
 #include "frameregistry.h"
 
 #include "aboutframe.h"
+#include "basedataframe.h"
 #include "homeframe.h"
+#include "selectionlist.h"
 #include "settingsframe.h"
 #include "userframe.h"
 
@@ -19,6 +21,8 @@ void registerFrames()
 {
     FrameRegistry::add(QStringLiteral("frmHome"), make<HomeFrame>());
     FrameRegistry::add(QStringLiteral("frmAbout"), make<AboutFrame>());
+    FrameRegistry::add(QStringLiteral("frmBaseData"), make<BaseDataFrame>());
+    FrameRegistry::add(QStringLiteral("List"), make<SelectionList>());
     FrameRegistry::add(QStringLiteral("frmUser"), make<UserFrame>());
     FrameRegistry::add(QStringLiteral("frmSetting"), make<SettingsFrame>());
 }
