@@ -213,10 +213,11 @@ public:
         return memo;
     }
 
+    // Buttons stand under the fields, at their end.
     void addButton(KsButton *button)
     {
         button->setParent(mContent);
-        mButtonRow->insertWidget(0, button);
+        mButtonRow->addWidget(button);
     }
 
     QString text(const QString &column) const
