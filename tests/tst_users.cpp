@@ -86,7 +86,8 @@ struct UsersScreen
         host.resize(1356, 560);
         host.show();
         frame = qobject_cast<UserFrame *>(host.showFrame(QStringLiteral("frmUser")));
-        QTest::qWaitForWindowExposed(&host);
+        if (!QTest::qWaitForWindowExposed(&host))
+            qWarning("the content area did not show");
         frame->pictureField()->setChooser(answerPictureDialog);
     }
 
@@ -300,6 +301,7 @@ private slots:
         QCOMPARE(s.widget<QComboBox>("cmbUSER_Roll")->currentIndex(), 2);
         QCOMPARE(s.widget<KsButton>("btnSave")->caption(), QStringLiteral("بروزرسانی کاربر"));
         QCOMPARE(s.frame->pictureField()->shownPicture().size(), QSize(64, 64));
+        saveShot(s.frame, QStringLiteral("users-editing"));
 
         // In update mode the identifier may become one that exists: both rows stay.
         s.type("edtUSER_ID", QStringLiteral("Admin"));

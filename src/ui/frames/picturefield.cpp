@@ -71,7 +71,7 @@ PictureField::PictureField(const QString &pictureName, QWidget *parent)
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(8);
     row->addWidget(square, 0, Qt::AlignTop);
     row->addLayout(notes, 1);
 

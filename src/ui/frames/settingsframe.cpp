@@ -160,8 +160,8 @@ QWidget *SettingsFrame::makeColumn(const QString &name, int width)
 {
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(12, 8, 12, 8);
-    layout->setSpacing(3);
+    layout->setContentsMargins(10, 6, 10, 6);
+    layout->setSpacing(2);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(name);
     if (width > 0)
@@ -183,7 +183,7 @@ QLineEdit *SettingsFrame::addField(QWidget *column, int field)
         box->setLayoutDirection(Qt::LeftToRight);
     layout->addWidget(entry::label(f.label, content));
     layout->addWidget(box);
-    layout->addSpacing(6);
+    layout->addSpacing(3);
     return box;
 }
 

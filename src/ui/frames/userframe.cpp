@@ -112,7 +112,7 @@ QWidget *UserFrame::makeEntryPanel()
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("pnlUser"));
     auto *form = new QGridLayout(panel);
-    form->setContentsMargins(10, 8, 14, 10);
+    form->setContentsMargins(8, 8, 8, 10);
     form->setHorizontalSpacing(10);
     form->setVerticalSpacing(8);
     form->setColumnStretch(1, 1);
