@@ -4,6 +4,7 @@
 #include "articlerepository.h"
 #include "customerrepository.h"
 #include "dberror.h"
+#include "entrywidgets.h"
 #include "grid.h"
 #include "gridmodel.h"
 #include "gridview.h"
@@ -100,25 +101,6 @@ QString oneLine(const QString &text)
     return flat;
 }
 
-KsButton *flatButton(const QString &name, const QString &caption, Icon icon, const QColor &color, QWidget *parent)
-{
-    auto *b = new KsButton(caption, parent);
-    b->setObjectName(name);
-    b->setFixedHeight(32);
-    b->setFlat(true);
-    b->setColor(color);
-    b->setTextColor(Qt::white);
-    b->setHotColor(color.darker(115));
-    b->setHotTextColor(Qt::white);
-    b->setDownColor(color.lighter(125));
-    b->setDownTextColor(Qt::white);
-    b->setCaptionFont(interfaceFont(14));
-    b->setLeftLabel({QString(), icon, Qt::white, Qt::white, Qt::white, true, -1});
-    b->setRightLabel({});
-    b->setMinimumWidth(b->sizeHint().width() + 12);
-    return b;
-}
-
 void setAddCaption(KsButton *button, bool updating)
 {
     button->setCaption(updating ? updateCaption : addCaption);
@@ -174,15 +156,7 @@ public:
 
     QLineEdit *addLine(const QString &name, const QString &label, const QString &column, const QString &unit = {})
     {
-        auto *edit = new QLineEdit(mContent);
-        edit->setObjectName(name);
-        edit->setFixedHeight(28);
-        edit->setFont(interfaceFont(13));
-        if (const int length = schema::maxLength(column); length > 0)
-            edit->setMaxLength(length);
-        edit->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: white; border: 1px solid #CFCFCF;"
-                                           " padding: 0 6px; } QLineEdit:focus { border-color: %2; }")
-                                .arg(css(colors::text), css(colors::selection)));
+        QLineEdit *edit = entry::edit(name, column, {}, mContent);
         QWidget *field = edit;
         if (!unit.isEmpty()) {
             field = new QWidget(mContent);
@@ -190,7 +164,7 @@ public:
             row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(6);
             row->addWidget(edit, 1);
-            row->addWidget(fieldLabel(unit));
+            row->addWidget(entry::label(unit, mContent));
         }
         place(label, field, Qt::AlignVCenter);
         mFields << Field{column, label, edit, nullptr};
@@ -275,18 +249,10 @@ private:
         QPlainTextEdit *memo;
     };
 
-    QLabel *fieldLabel(const QString &text)
-    {
-        auto *l = new QLabel(text, mContent);
-        l->setFont(interfaceFont(13));
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors::text)));
-        return l;
-    }
-
     void place(const QString &label, QWidget *field, Qt::Alignment labelAlignment)
     {
         const int row = mForm->rowCount();
-        auto *l = fieldLabel(label);
+        QLabel *l = entry::label(label, mContent);
         l->setAlignment(labelAlignment | Qt::AlignLeading);
         if (labelAlignment == Qt::AlignTop)
             l->setContentsMargins(0, 4, 0, 0);
@@ -382,7 +348,7 @@ QWidget *BaseDataFrame::makeCustomersTab()
         else
             mCustomerPanel->addLine(QLatin1StringView(f.name), f.label, column);
     }
-    mCustomerAdd = flatButton(QStringLiteral("btnCustomerAdd"), addCaption, Icon::Add, colors::add, page);
+    mCustomerAdd = entry::button(QStringLiteral("btnCustomerAdd"), addCaption, Icon::Add, colors::add, page);
     mCustomerAdd->setMinimumWidth(140);
     mCustomerPanel->addButton(mCustomerAdd);
     row->addWidget(mCustomerPanel); // the right side
@@ -390,10 +356,10 @@ QWidget *BaseDataFrame::makeCustomersTab()
     auto *listSide = new QVBoxLayout;
     auto *tools = new QHBoxLayout;
     tools->setSpacing(6);
-    auto *edit = flatButton(QStringLiteral("btnCustomerEdit"), editCaption, Icon::Edit, colors::edit, page);
-    auto *remove = flatButton(QStringLiteral("btnCustomerDelete"), deleteCaption, Icon::Delete, colors::remove, page);
-    auto *search = flatButton(QStringLiteral("btnCustomerSearch"), searchCaption, Icon::Search, colors::view, page);
-    auto *invoices = flatButton(QStringLiteral("btnCustomerInvoices"), customerInvoicesCaption, Icon::Invoices, teal, page);
+    auto *edit = entry::button(QStringLiteral("btnCustomerEdit"), editCaption, Icon::Edit, colors::edit, page);
+    auto *remove = entry::button(QStringLiteral("btnCustomerDelete"), deleteCaption, Icon::Delete, colors::remove, page);
+    auto *search = entry::button(QStringLiteral("btnCustomerSearch"), searchCaption, Icon::Search, colors::view, page);
+    auto *invoices = entry::button(QStringLiteral("btnCustomerInvoices"), customerInvoicesCaption, Icon::Invoices, teal, page);
     for (KsButton *b : {edit, remove, search, invoices})
         tools->addWidget(b);
     tools->addStretch(1);
@@ -428,7 +394,7 @@ QWidget *BaseDataFrame::makeProductsTab()
     mArticlePanel->addLine(QStringLiteral("edtARTC_Scale"), QStringLiteral("مقیاس کالا :"), QStringLiteral("ARTC_Scale"));
     mArticlePanel->addLine(QStringLiteral("edtARTC_AgentPrice"), QStringLiteral("قیمت محصول :"),
                            QStringLiteral("ARTC_Price"), rialUnit);
-    mProductAdd = flatButton(QStringLiteral("btnProductAdd"), addCaption, Icon::Add, colors::add, page);
+    mProductAdd = entry::button(QStringLiteral("btnProductAdd"), addCaption, Icon::Add, colors::add, page);
     mProductAdd->setMinimumWidth(140);
     mArticlePanel->addButton(mProductAdd);
     row->addWidget(mArticlePanel);
@@ -436,10 +402,10 @@ QWidget *BaseDataFrame::makeProductsTab()
     auto *listSide = new QVBoxLayout;
     auto *tools = new QHBoxLayout;
     tools->setSpacing(6);
-    auto *edit = flatButton(QStringLiteral("btnProductEdit"), editCaption, Icon::Edit, colors::edit, page);
-    auto *remove = flatButton(QStringLiteral("btnProductDelete"), deleteCaption, Icon::Delete, colors::remove, page);
-    auto *search = flatButton(QStringLiteral("btnProductSearch"), searchCaption, Icon::Search, colors::view, page);
-    auto *sales = flatButton(QStringLiteral("btnProductSales"), productSalesCaption, Icon::Invoices, teal, page);
+    auto *edit = entry::button(QStringLiteral("btnProductEdit"), editCaption, Icon::Edit, colors::edit, page);
+    auto *remove = entry::button(QStringLiteral("btnProductDelete"), deleteCaption, Icon::Delete, colors::remove, page);
+    auto *search = entry::button(QStringLiteral("btnProductSearch"), searchCaption, Icon::Search, colors::view, page);
+    auto *sales = entry::button(QStringLiteral("btnProductSales"), productSalesCaption, Icon::Invoices, teal, page);
     for (KsButton *b : {edit, remove, search, sales})
         tools->addWidget(b);
     tools->addStretch(1);

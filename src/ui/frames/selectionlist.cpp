@@ -5,6 +5,7 @@
 #include "basedataframe.h"
 #include "customerrepository.h"
 #include "dberror.h"
+#include "entrywidgets.h"
 #include "grid.h"
 #include "gridmodel.h"
 #include "gridview.h"
@@ -29,31 +30,10 @@ const QString customersTitle = QStringLiteral("لیست مشتری ها");
 const QString selectCaption = QStringLiteral("انتخاب");
 const QString searchCaption = QStringLiteral("جستجو");
 
-KsButton *barButton(const QString &name, const QString &caption, Icon icon, const QColor &color, QWidget *parent)
-{
-    auto *b = new KsButton(caption, parent);
-    b->setObjectName(name);
-    b->setFixedSize(120, 32);
-    b->setFlat(true);
-    b->setColor(color);
-    b->setTextColor(Qt::white);
-    b->setHotColor(color.darker(115));
-    b->setHotTextColor(Qt::white);
-    b->setDownColor(color.lighter(125));
-    b->setDownTextColor(Qt::white);
-    b->setCaptionFont(interfaceFont(14));
-    b->setLeftLabel({QString(), icon, Qt::white, Qt::white, Qt::white, true, -1});
-    b->setRightLabel({});
-    return b;
-}
-
 } // namespace
 
 SelectionList::SelectionList(QWidget *parent)
     : Frame(parent)
-    , mGrid(nullptr)
-    , mSelect(nullptr)
-    , mSearch(nullptr)
 {
     QVBoxLayout *body = setUpFrame(Icon::Select, customersTitle, &mBar);
     connect(mBar->backButton(), &KsButton::clicked, this, &SelectionList::closeList);
@@ -70,10 +50,12 @@ SelectionList::SelectionList(QWidget *parent)
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 6, 0, 6);
     row->setSpacing(8);
-    mSelect = barButton(QStringLiteral("btnSelect"), selectCaption, Icon::Select, colors::view, bar);
-    mSearch = barButton(QStringLiteral("btnSearch"), searchCaption, Icon::Search, colors::edit, bar);
-    row->addWidget(mSelect);
-    row->addWidget(mSearch);
+    mSelect = entry::button(QStringLiteral("btnSelect"), selectCaption, Icon::Select, colors::view, bar);
+    mSearch = entry::button(QStringLiteral("btnSearch"), searchCaption, Icon::Search, colors::edit, bar);
+    for (KsButton *b : {mSelect, mSearch}) {
+        b->setMinimumWidth(120);
+        row->addWidget(b);
+    }
     row->addStretch(1);
     body->addWidget(bar);
 

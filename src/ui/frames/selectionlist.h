@@ -37,9 +37,9 @@ private:
     void selectSeed(const QString &seed);
 
     FrameTitleBar *mBar = nullptr;
-    Grid *mGrid;
-    KsButton *mSelect;
-    KsButton *mSearch;
+    Grid *mGrid = nullptr;
+    KsButton *mSelect = nullptr;
+    KsButton *mSearch = nullptr;
     quint64 mLoadedFor = 0;
 };
 
