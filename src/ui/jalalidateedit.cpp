@@ -6,21 +6,26 @@
 
 #include <QCalendar>
 #include <QCalendarWidget>
+#include <QLineEdit>
 
 namespace sarvek::ui {
 
 JalaliDateEdit::JalaliDateEdit(QWidget *parent)
     : QDateEdit(parent)
 {
+    // Digits and slashes read left to right, as stored, also in a right-to-left window. The
+    // direction must be set before the format: the edit orders its sections by it.
+    setLayoutDirection(Qt::LeftToRight);
+    lineEdit()->setLayoutDirection(Qt::LeftToRight);
     const QCalendar jalali(QCalendar::System::Jalali);
     setCalendar(jalali);
     setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    setLayoutDirection(Qt::LeftToRight);
     setAlignment(Qt::AlignCenter);
     setCalendarPopup(true);
     auto *popup = new QCalendarWidget(this);
     popup->setCalendar(jalali);
     popup->setLayoutDirection(Qt::RightToLeft);
+    popup->setLocale(QLocale(QLocale::Persian, QLocale::Iran));
     popup->setFirstDayOfWeek(Qt::Saturday);
     popup->setGridVisible(true);
     setCalendarWidget(popup);

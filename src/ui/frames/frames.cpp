@@ -1,8 +1,11 @@
 #include "frameregistry.h"
 
+#include "appstate.h"
+
 #include "aboutframe.h"
 #include "basedataframe.h"
 #include "homeframe.h"
+#include "invoiceeditor.h"
 #include "selectionlist.h"
 #include "settingsframe.h"
 #include "userframe.h"
@@ -21,6 +24,10 @@ void registerFrames()
 {
     FrameRegistry::add(QStringLiteral("frmHome"), make<HomeFrame>());
     FrameRegistry::add(QStringLiteral("frmAbout"), make<AboutFrame>());
+    FrameRegistry::add(QStringLiteral("frmInvoice"),
+                       [](QWidget *parent) -> Frame * { return new InvoiceEditor(InvoiceModeCode, parent); });
+    FrameRegistry::add(QStringLiteral("frmPreInvoice"),
+                       [](QWidget *parent) -> Frame * { return new InvoiceEditor(PreInvoiceModeCode, parent); });
     FrameRegistry::add(QStringLiteral("frmBaseData"), make<BaseDataFrame>());
     FrameRegistry::add(QStringLiteral("List"), make<SelectionList>());
     FrameRegistry::add(QStringLiteral("frmUser"), make<UserFrame>());

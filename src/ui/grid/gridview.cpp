@@ -60,6 +60,8 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
 {
     const GridModel *model = gridModelOf(index);
     auto *edit = new QLineEdit(parent);
+    if (auto *view = qobject_cast<GridView *>(this->parent()))
+        view->setActiveEditor(edit);
     edit->setFrame(false);
     edit->setAlignment(Qt::AlignCenter);
     edit->setStyleSheet(QStringLiteral("QLineEdit { background: #FFF7E0; color: black; }"));
@@ -180,6 +182,12 @@ void GridView::goToCell(int row, int column)
     scrollTo(index);
     if (mEditable && (mModel->flags(index) & Qt::ItemIsEditable))
         edit(index);
+}
+
+void GridView::cancelEdit()
+{
+    if (mActiveEditor && state() == QAbstractItemView::EditingState)
+        closeEditor(mActiveEditor, QAbstractItemDelegate::RevertModelCache);
 }
 
 int GridView::nextEditableColumn(int from) const

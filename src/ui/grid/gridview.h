@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QModelIndex>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -46,6 +47,10 @@ public:
     void setCurrentRow(int row);
     // Moves the current cell and, in an editable grid, opens its editor.
     void goToCell(int row, int column);
+    // Closes an open cell editor without taking its text.
+    void cancelEdit();
+    // The delegate tells the view which editor it opened.
+    void setActiveEditor(QWidget *editor) { mActiveEditor = editor; }
 
 signals:
     // Enter on a row of a list.
@@ -72,6 +77,7 @@ private:
     bool mAdvancing = false;
     QPersistentModelIndex mEditing;
     QString mTextBeforeEdit;
+    QPointer<QWidget> mActiveEditor;
 };
 
 } // namespace sarvek::ui

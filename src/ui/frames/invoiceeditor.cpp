@@ -1,0 +1,672 @@
+#include "invoiceeditor.h"
+
+#include "appstate.h"
+#include "articlerepository.h"
+#include "customerrepository.h"
+#include "dberror.h"
+#include "documentrepository.h"
+#include "framehost.h"
+#include "grid.h"
+#include "gridmodel.h"
+#include "gridview.h"
+#include "hijridate.h"
+#include "invoicemath.h"
+#include "jalalidateedit.h"
+#include "ksbutton.h"
+#include "messagebox.h"
+#include "numberformat.h"
+#include "picker.h"
+#include "printdocument.h"
+#include "schema.h"
+#include "uitexts.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace sarvek::ui {
+
+namespace {
+
+InvoiceEditor::Printer thePrinter = &printDocument;
+
+const QString noCustomerText =
+    QStringLiteral("متاسفانه مشتری برای این فاکتور مشخص نشده است. لطفا آن را انتخاب نمایید.");
+const QString understoodBang = QStringLiteral("متوجه شدم!");
+const QString numberInUseText = QStringLiteral("شماره %1 پیش از این برای %2 دیگری ثبت شده است. لطفا شماره دیگری وارد نمایید.");
+const QString notANumberText = QStringLiteral("مقدار «%1» باید عدد باشد.");
+
+// Shows the tax percentage with as few decimals as it needs.
+class TaxSpinBox : public QDoubleSpinBox
+{
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+    QString textFromValue(double value) const override { return plainText(value); }
+};
+
+QLabel *label(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors::text)));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QLineEdit *field(const QString &name, int width, const QString &hint, QWidget *parent, bool readOnly = true)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (width > 0)
+        e->setMinimumWidth(width);
+    e->setPlaceholderText(hint);
+    e->setReadOnly(readOnly);
+    e->setFixedHeight(25);
+    if (readOnly) {
+        e->setFocusPolicy(Qt::ClickFocus);
+        e->setStyleSheet(QStringLiteral("QLineEdit { background: #F7F7F7; color: %1; }").arg(css(colors::text)));
+    }
+    return e;
+}
+
+KsButton *barButton(const QString &name, const QString &caption, Icon icon, const QColor &color, int width,
+                    QWidget *parent)
+{
+    auto *b = new KsButton(caption, parent);
+    b->setObjectName(name);
+    b->setFixedSize(width, 28);
+    b->setFlat(true);
+    b->setColor(color);
+    b->setTextColor(Qt::white);
+    b->setHotColor(color.darker(115));
+    b->setHotTextColor(Qt::white);
+    b->setDownColor(color.lighter(130));
+    b->setDownTextColor(Qt::white);
+    b->setCaptionFont(interfaceFont(13));
+    b->setAnimate(false);
+    b->setLeftLabel({QString(), icon, Qt::white, Qt::white, Qt::white, true, -1});
+    b->setRightLabel({});
+    return b;
+}
+
+// Adds label + field pairs to a row, right to left.
+void addPair(QHBoxLayout *row, QLabel *l, QWidget *w, int stretch = 0)
+{
+    row->addWidget(l);
+    row->addWidget(w, stretch);
+    row->addSpacing(12);
+}
+
+double numberOf(const QString &text)
+{
+    double v = 0;
+    return parseNumber(text, &v) ? v : 0;
+}
+
+} // namespace
+
+InvoiceEditor::InvoiceEditor(const QString &modeCode, QWidget *parent)
+    : Frame(parent)
+    , mMode(modeCode)
+{
+    setObjectName(isPreInvoice() ? QStringLiteral("frmPreInvoice") : QStringLiteral("frmInvoice"));
+    QVBoxLayout *body = setUpFrame(isPreInvoice() ? Icon::PreInvoices : Icon::Invoices,
+                                   isPreInvoice() ? QStringLiteral("پیش فاکتور فروش") : QStringLiteral("فاکتور فروش"));
+    body->setContentsMargins(6, 4, 6, 4);
+    body->setSpacing(4);
+    body->addWidget(makeHeader());
+    mGrid = new Grid(this);
+    mGrid->setObjectName(QStringLiteral("sgInvoiceData"));
+    body->addWidget(mGrid, 1);
+    body->addWidget(makeSummary());
+    body->addWidget(makeButtons());
+
+    prepareGrid();
+    mGrid->model()->appendRow();
+    prepareRow(0);
+    mGrid->view()->setEditableCells(true);
+    connect(mGrid->view(), &GridView::cellValidated, this, &InvoiceEditor::cellValidated);
+    connect(mGrid->view(), &GridView::rowAppended, this, &InvoiceEditor::prepareRow);
+    connect(mTax, &QDoubleSpinBox::valueChanged, this, &InvoiceEditor::recalcAllRows);
+
+    AppState &state = AppState::instance();
+    state.articlePickedForEditor = false;
+    state.customerPickedForEditor = false;
+    state.pickedArticleCode.clear();
+    state.pickedCustomerCode.clear();
+    openByMode();
+    updateTotals();
+}
+
+bool InvoiceEditor::isPreInvoice() const
+{
+    return mMode == PreInvoiceModeCode;
+}
+
+QWidget *InvoiceEditor::makeHeader()
+{
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("pnlHeader"));
+    auto *rows = new QVBoxLayout(header);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
+
+    auto *row1 = new QHBoxLayout;
+    mNumber = field(QStringLiteral("edtILST_Index"), 120,
+                    isPreInvoice() ? QStringLiteral("شماره پیش فاکتور...") : QString(), header, false);
+    mNumber->setMaximumWidth(120);
+    mNumber->setMaxLength(15);
+    mDate = new JalaliDateEdit(header);
+    mDate->setObjectName(QStringLiteral("dpkrILST_Date"));
+    mDate->setFixedSize(110, 25);
+    addPair(row1, label(isPreInvoice() ? QStringLiteral("شماره پیش فاکتور :") : QStringLiteral("شماره فاکتور :"), header),
+            mNumber);
+    addPair(row1, label(QStringLiteral("تاریخ :"), header), mDate);
+    row1->addStretch(1);
+    rows->addLayout(row1);
+
+    auto *row2 = new QHBoxLayout;
+    mCustomerCode = field(QStringLiteral("edtSTRD_CUST_Code"), 120, QStringLiteral("انتخاب مشتری..."), header, false);
+    mCustomerCode->setMaximumWidth(120);
+    mCustomerCode->setMaxLength(15);
+    mSearchCustomer = new KsButton(QString(), header);
+    mSearchCustomer->setObjectName(QStringLiteral("btnSearchCustomer"));
+    mSearchCustomer->setFixedSize(25, 25);
+    mSearchCustomer->setFlat(true);
+    mSearchCustomer->setColor(colors::red);
+    mSearchCustomer->setHotColor(colors::red.darker(115));
+    mSearchCustomer->setDownColor(colors::paleRed);
+    mSearchCustomer->setAnimate(false);
+    mSearchCustomer->setLeftLabel({QString(), Icon::Search, Qt::white, Qt::white, Qt::white, true, 25});
+    mSearchCustomer->setRightLabel({});
+    row2->addWidget(label(QStringLiteral("کد مشتری :"), header));
+    row2->addWidget(mCustomerCode);
+    row2->addWidget(mSearchCustomer);
+    row2->addSpacing(12);
+    addPair(row2, label(QStringLiteral("نام شخص حقیقی/حقوقی :"), header),
+            field(QStringLiteral("edtILST_CoName"), 200, QStringLiteral("نام شخص حقیقی/حقوقی..."), header), 3);
+    addPair(row2, label(QStringLiteral("شماره اقتصادی :"), header),
+            field(QStringLiteral("edtILST_CoEcoNo"), 130, QStringLiteral("شماره اقتصادی..."), header), 2);
+    addPair(row2, label(QStringLiteral(" شماره ثبت/شماره ملی :"), header),
+            field(QStringLiteral("edtILST_MeliCode"), 130, QStringLiteral("شماره ثبت/ملی..."), header), 2);
+    rows->addLayout(row2);
+
+    auto *row3 = new QHBoxLayout;
+    addPair(row3, label(QStringLiteral("نشانی کامل: استان :"), header),
+            field(QStringLiteral("edtILST_State"), 110, QStringLiteral("استان..."), header), 1);
+    addPair(row3, label(QStringLiteral("شهرستان :"), header),
+            field(QStringLiteral("edtILST_Unite"), 110, QStringLiteral("شهرستان..."), header), 1);
+    addPair(row3, label(QStringLiteral("شهر :"), header), field(QStringLiteral("edtILST_City"), 110, QStringLiteral("شهر..."), header),
+            1);
+    addPair(row3, label(QStringLiteral("کد پستی 10 رقمی :"), header),
+            field(QStringLiteral("edtILST_Post"), 110, QStringLiteral("کدپستی..."), header), 1);
+    addPair(row3, label(QStringLiteral("شماره تلفن/نمابر :"), header),
+            field(QStringLiteral("edtILST_TelFax"), 150, QStringLiteral("شماره تلفن/نمابر..."), header), 2);
+    rows->addLayout(row3);
+
+    auto *row4 = new QHBoxLayout;
+    addPair(row4, label(QStringLiteral("نشانی :"), header),
+            field(QStringLiteral("edtILST_Address"), 400, QStringLiteral("نشانی..."), header), 1);
+    rows->addLayout(row4);
+
+    auto *row5 = new QHBoxLayout;
+    mSellMode = new QComboBox(header);
+    mSellMode->setObjectName(QStringLiteral("cbbILST_SellMode"));
+    mSellMode->addItem(QStringLiteral("نقدی"), QStringLiteral("0"));
+    mSellMode->addItem(QStringLiteral("غیرنقدی"), QStringLiteral("1"));
+    mSellMode->setFixedSize(100, 25);
+    mTax = new TaxSpinBox(header);
+    mTax->setObjectName(QStringLiteral("edtILST_TaxPrecent"));
+    mTax->setRange(0, 100);
+    mTax->setDecimals(3);
+    mTax->setSingleStep(0.5);
+    mTax->setValue(DocumentRepository::defaultTaxPercent);
+    mTax->setFixedSize(70, 25);
+    mTax->setLayoutDirection(Qt::LeftToRight);
+    addPair(row5, label(QStringLiteral("شرایط پرداخت :"), header), mSellMode);
+    addPair(row5, label(QStringLiteral("درصد ارزش افزوده :"), header), mTax);
+    if (isPreInvoice()) {
+        mCredit = field(QStringLiteral("edtILST_Credit"), 160, QString(), header, false);
+        mCredit->setMaxLength(schema::maxLength(QStringLiteral("ILST_Credit")));
+        addPair(row5, label(QStringLiteral("اعتبار پیش فاکتور :"), header), mCredit);
+    }
+    row5->addStretch(1);
+    rows->addLayout(row5);
+
+    auto *row6 = new QHBoxLayout;
+    mComment = new QPlainTextEdit(header);
+    mComment->setObjectName(QStringLiteral("edtILST_Comment"));
+    mComment->setFixedHeight(42);
+    mComment->setTabChangesFocus(true);
+    connect(mComment, &QPlainTextEdit::textChanged, this, [this] {
+        // The remarks column holds at most 255 characters.
+        const int limit = schema::maxLength(QStringLiteral("ILST_Comment"));
+        const QString text = mComment->toPlainText();
+        if (text.size() > limit) {
+            mComment->setPlainText(text.left(limit));
+            mComment->moveCursor(QTextCursor::End);
+        }
+    });
+    addPair(row6, label(QStringLiteral("توضیحات :"), header), mComment, 1);
+    rows->addLayout(row6);
+
+    connect(mSearchCustomer, &KsButton::clicked, this, &InvoiceEditor::searchCustomer);
+    connect(mCustomerCode, &QLineEdit::returnPressed, this, &InvoiceEditor::searchCustomer);
+    return header;
+}
+
+QWidget *InvoiceEditor::makeSummary()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlSummary"));
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 2, 0, 2);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    const char *names[6] = {"edtSum", "edtDiscountSum", "edtAfterDiscountSum", "edtTaxSum", "edtTotalPrice",
+                            "edtTotalSumStr"};
+    const QString captions[6] = {QStringLiteral("جمع مبلغ کل (ریال) :"),       QStringLiteral("جمع مبلغ تخفیف (ریال) :"),
+                                 QStringLiteral("جمع مبلغ پس از تخفیف (ریال) :"), QStringLiteral("جمع مالیات و عوارض (ریال) :"),
+                                 QStringLiteral(" مبلغ قابل پرداخت (ریال) :"),  QStringLiteral("مبلغ قابل پرداخت به حروف :")};
+    for (int i = 0; i < 6; ++i) {
+        mSummary[i] = field(QLatin1StringView(names[i]), i < 5 ? 120 : 600, QString(), panel);
+        mSummary[i]->setFocusPolicy(Qt::NoFocus);
+        if (i < 5) {
+            mSummary[i]->setAlignment(Qt::AlignCenter);
+            mSummary[i]->setLayoutDirection(Qt::LeftToRight);
+        }
+        const int row = i < 3 ? 0 : (i < 5 ? 1 : 2);
+        const int col = i < 3 ? i * 2 : (i < 5 ? (i - 3) * 2 : 0);
+        grid->addWidget(label(captions[i], panel), row, col);
+        grid->addWidget(mSummary[i], row, col + 1, 1, i < 5 ? 1 : 5);
+    }
+    QFont strong = interfaceFont(13, true);
+    mSummary[4]->setFont(strong);
+    mSummary[5]->setFont(strong);
+    for (int c = 1; c < 6; c += 2)
+        grid->setColumnStretch(c, 1);
+    return panel;
+}
+
+QWidget *InvoiceEditor::makeButtons()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("pnlButtons"));
+    bar->setFixedHeight(32);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(6);
+    mSave = barButton(QStringLiteral("btnSave"), QStringLiteral("ذخیره"), Icon::Save, colors::add, 90, bar);
+    mPrint = barButton(QStringLiteral("btnPrint"), QStringLiteral("چاپ"), Icon::Print, QColor(0x80, 0x80, 0x80),
+                       isPreInvoice() ? 90 : 80, bar);
+    row->addWidget(mSave);
+    row->addWidget(mPrint);
+    row->addStretch(1);
+    if (isPreInvoice()) {
+        mConvert = barButton(QStringLiteral("btnConverToInvoice"), QStringLiteral("تبدیل به فاکتور"), Icon::Convert,
+                             colors::filter, 130, bar);
+        row->addWidget(mConvert);
+        connect(mConvert, &KsButton::clicked, this, &InvoiceEditor::convertToInvoice);
+    }
+    connect(mSave, &KsButton::clicked, this, [this] {
+        if (saveInvoice())
+            releaseFrame();
+    });
+    connect(mPrint, &KsButton::clicked, this, &InvoiceEditor::printInvoice);
+    return bar;
+}
+
+void InvoiceEditor::prepareGrid()
+{
+    using E = GridColumn::Editor;
+    const QString rial = QStringLiteral("ر\u064Aال");
+    mGrid->setColumns({
+        {QStringLiteral("ردیف"), 50},
+        {QStringLiteral("کد کالا"), 90, {}, E::Decimal},
+        {QStringLiteral("شرح کالا"), 220, {}, E::Text, schema::maxLength(QStringLiteral("ARTC_Name"))},
+        {QStringLiteral("تعداد / مقدار"), 90, QStringLiteral("%.3n"), E::Decimal},
+        {QStringLiteral("واحد"), 70, {}, E::Text, schema::maxLength(QStringLiteral("ARTC_Scale"))},
+        {QStringLiteral("فی (ریال)"), 110, QStringLiteral("%.0n"), E::Decimal},
+        {QStringLiteral("مبلغ کل (ریال)"), 115, QStringLiteral("%.0n")},
+        {QStringLiteral("مبلغ تخفیف"), 100, QStringLiteral("%.0n"), E::Decimal},
+        {QStringLiteral("مبلغ کل پس از تخفیف (%1)").arg(rial), 125, QStringLiteral("%.0n")},
+        {QStringLiteral("جمع مالیات و عوارض (%1)").arg(rial), 120, QStringLiteral("%.0n")},
+        {QStringLiteral("جمع کل مبلغ، مالیات و عوارض (%1)").arg(rial), 135, QStringLiteral("%.0n")},
+    });
+    mGrid->view()->horizontalHeader()->setFixedHeight(44);
+    mGrid->view()->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+}
+
+void InvoiceEditor::prepareRow(int row)
+{
+    GridModel *m = mGrid->model();
+    m->setCell(row, ColRow, QString::number(row + 1));
+    for (int c : {int(ColQuantity), int(ColUnitPrice), int(ColAmount), int(ColDiscount), int(ColAfterDiscount),
+                  int(ColTax), int(ColTotal)})
+        m->setCell(row, c, QStringLiteral("0"));
+}
+
+QLineEdit *InvoiceEditor::summaryField(int index) const
+{
+    return index >= 0 && index < 6 ? mSummary[index] : nullptr;
+}
+
+QString InvoiceEditor::customerField(const QString &objectName) const
+{
+    const auto *e = findChild<QLineEdit *>(objectName);
+    return e ? e->text() : QString();
+}
+
+void InvoiceEditor::frameShown()
+{
+    if (mGrid->view()->editableCells()) {
+        mGrid->view()->setFocus();
+        const int row = qMax(0, mGrid->currentRow());
+        mGrid->view()->setCurrentIndex(mGrid->model()->index(row, ColArticleCode));
+    }
+}
+
+void InvoiceEditor::openByMode()
+{
+    const AppState &state = AppState::instance();
+    try {
+        switch (state.invoiceEditorMode) {
+        case EditorEdit:
+        case EditorView:
+            mSaved = true;
+            mNumber->setText(state.selectedInvoiceIndex);
+            loadInvoice(numberOf(state.selectedInvoiceIndex));
+            state.invoiceEditorMode == EditorEdit ? lockForEdit() : lockForView();
+            break;
+        case EditorNew: {
+            DocumentRepository documents(AppState::instance().database);
+            mNumber->setText(plainText(documents.nextNumber(mMode)));
+            mTax->setValue(documents.defaultTax(mMode));
+            break;
+        }
+        default:
+            break;
+        }
+    } catch (const DbError &e) {
+        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+    }
+}
+
+void InvoiceEditor::loadInvoice(double number)
+{
+    const std::optional<Document> doc = DocumentRepository(AppState::instance().database).load(number, mMode);
+    if (!doc)
+        return;
+    mDate->setJalaliText(doc->date);
+    mSellMode->setCurrentIndex(doc->sellMode == u"1" ? 1 : 0);
+    mTax->blockSignals(true);
+    mTax->setValue(doc->taxPercent);
+    mTax->blockSignals(false);
+    mComment->setPlainText(doc->comment);
+    if (mCredit)
+        mCredit->setText(doc->credit);
+    if (doc->customerCode)
+        fillCustomer(plainText(*doc->customerCode));
+    if (!doc->lines.isEmpty()) {
+        QVector<QStringList> rows;
+        for (const DocumentLine &l : doc->lines)
+            rows << QStringList{l.row, l.articleCode, l.articleName, l.quantity, l.scale, l.unitPrice,
+                                QString(), l.discount, QString(), QString(), QString()};
+        rows << QStringList{}; // the row after the last, ready for a new line
+        mGrid->model()->setRows(rows);
+        prepareRow(int(rows.size()) - 1);
+    }
+    recalcAllRows();
+}
+
+void InvoiceEditor::lockForEdit()
+{
+    mNumber->setReadOnly(true);
+    mDate->setEnabled(false);
+    mCustomerCode->setReadOnly(true);
+    mSearchCustomer->setEnabled(false);
+}
+
+void InvoiceEditor::lockForView()
+{
+    lockForEdit();
+    mSellMode->setEnabled(false);
+    mTax->setReadOnly(true);
+    mTax->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    mComment->setReadOnly(true);
+    if (mCredit)
+        mCredit->setReadOnly(true);
+    mGrid->view()->setEditableCells(false);
+    mSave->hide();
+}
+
+void InvoiceEditor::fillCustomer(const QString &code)
+{
+    double id = 0;
+    if (!parseNumber(code, &id))
+        return;
+    std::optional<Customer> c;
+    try {
+        c = CustomerRepository(AppState::instance().database).find(id);
+    } catch (const DbError &e) {
+        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+        return;
+    }
+    if (!c)
+        return;
+    auto set = [this](const char *name, const QString &value) {
+        findChild<QLineEdit *>(QLatin1StringView(name))->setText(value.trimmed());
+    };
+    mCustomerCode->setText(plainText(c->id));
+    set("edtILST_CoName", c->name);
+    set("edtILST_CoEcoNo", c->ecoCode);
+    set("edtILST_MeliCode", c->meliCode);
+    set("edtILST_State", c->state);
+    set("edtILST_Unite", isPreInvoice() ? c->state : c->city);
+    set("edtILST_City", c->city);
+    set("edtILST_Post", c->zip);
+    set("edtILST_TelFax", c->phone1.trimmed() + u'-' + c->fax.trimmed() + u'-' + c->phone2.trimmed());
+    set("edtILST_Address", c->address);
+}
+
+void InvoiceEditor::fillArticleRow(const QString &code)
+{
+    double id = 0;
+    if (!parseNumber(code, &id))
+        return;
+    std::optional<Article> a;
+    try {
+        a = ArticleRepository(AppState::instance().database).find(id);
+    } catch (const DbError &e) {
+        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+        return;
+    }
+    if (!a)
+        return;
+    const int row = qMax(0, mGrid->currentRow());
+    mGrid->view()->cancelEdit();
+    GridModel *m = mGrid->model();
+    m->setCell(row, ColArticleCode, plainText(a->code));
+    m->setCell(row, ColArticleName, a->name.trimmed());
+    m->setCell(row, ColScale, a->scale.trimmed());
+    m->setCell(row, ColUnitPrice, plainText(a->price));
+    mGrid->view()->setFocus();
+    mGrid->view()->goToCell(row, ColQuantity);
+}
+
+double InvoiceEditor::taxPercent() const
+{
+    return mTax->value();
+}
+
+void InvoiceEditor::recalcRow(int row)
+{
+    GridModel *m = mGrid->model();
+    const QString qty = m->cell(row, ColQuantity);
+    const QString fee = m->cell(row, ColUnitPrice);
+    if (qty.trimmed().isEmpty() || fee.trimmed().isEmpty())
+        return;
+    const std::optional<LineAmounts> a = computeLine(qty, fee, m->cell(row, ColDiscount), taxPercent());
+    if (!a)
+        return;
+    m->setCell(row, ColAmount, plainText(a->amount));
+    m->setCell(row, ColAfterDiscount, plainText(a->afterDiscount));
+    m->setCell(row, ColTax, plainText(a->tax));
+    m->setCell(row, ColTotal, plainText(a->total));
+}
+
+void InvoiceEditor::recalcAllRows()
+{
+    for (int r = 0; r < mGrid->model()->rowCount(); ++r)
+        recalcRow(r);
+    updateTotals();
+}
+
+void InvoiceEditor::updateTotals()
+{
+    const GridModel *m = mGrid->model();
+    const QString format = QStringLiteral("%.0n");
+    mSummary[0]->setText(formatNumber(m->columnSum(ColAmount), format));
+    mSummary[1]->setText(formatNumber(m->columnSum(ColDiscount), format));
+    mSummary[2]->setText(formatNumber(m->columnSum(ColAfterDiscount), format));
+    mSummary[3]->setText(formatNumber(m->columnSum(ColTax), format));
+    const double total = m->columnSum(ColTotal);
+    mSummary[4]->setText(formatNumber(total, format));
+    mSummary[5]->setText(payableInWords(total));
+}
+
+void InvoiceEditor::cellValidated(int row, int column)
+{
+    recalcRow(row);
+    if (column == ColArticleCode && !mGrid->cell(row, column).trimmed().isEmpty()) {
+        QPointer<InvoiceEditor> self(this);
+        requestPick(this, PickArticleForEditor, mGrid->cell(row, column).trimmed(), [self, row](const QString &code) {
+            if (!self)
+                return;
+            self->mGrid->view()->cancelEdit();
+            self->mGrid->view()->setCurrentIndex(self->mGrid->model()->index(row, ColArticleCode));
+            self->fillArticleRow(code);
+        });
+    }
+    updateTotals();
+}
+
+void InvoiceEditor::searchCustomer()
+{
+    if (mCustomerCode->isReadOnly())
+        return;
+    QPointer<InvoiceEditor> self(this);
+    requestPick(this, PickCustomerForEditor, mCustomerCode->text().trimmed(), [self](const QString &code) {
+        if (!self)
+            return;
+        self->fillCustomer(code);
+        self->mSellMode->setFocus();
+    });
+}
+
+bool InvoiceEditor::readHeader(Document &doc)
+{
+    if (mCustomerCode->text().trimmed().isEmpty()) {
+        msgBox()->setAbortText({});
+        msgBox()->setCaption(texts::warning);
+        msgBox()->setMessageMode(MessageMode::Warning);
+        msgBox()->setMessageText(noCustomerText);
+        msgBox()->setOkText(understoodBang);
+        msgBox()->execute(window());
+        mCustomerCode->setFocus();
+        return false;
+    }
+    double customer = 0;
+    if (!parseNumber(mCustomerCode->text(), &customer)) {
+        msgBox()->warn(notANumberText.arg(QStringLiteral("کد مشتری")), window());
+        mCustomerCode->setFocus();
+        return false;
+    }
+    if (!parseNumber(mNumber->text(), &doc.number)) {
+        msgBox()->warn(notANumberText.arg(isPreInvoice() ? QStringLiteral("شماره پیش فاکتور") : QStringLiteral("شماره فاکتور")),
+                       window());
+        mNumber->setFocus();
+        return false;
+    }
+    doc.mode = mMode;
+    doc.customerCode = customer;
+    doc.date = mDate->jalaliText();
+    doc.taxPercent = taxPercent();
+    doc.sellMode = mSellMode->currentData().toString();
+    doc.credit = mCredit ? mCredit->text().trimmed() : QString();
+    doc.comment = mComment->toPlainText().trimmed();
+    const GridModel *m = mGrid->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        doc.lines << DocumentLine{m->cell(r, ColRow).trimmed(),      m->cell(r, ColArticleCode).trimmed(),
+                                  m->cell(r, ColArticleName).trimmed(), m->cell(r, ColQuantity).trimmed(),
+                                  m->cell(r, ColScale).trimmed(),    m->cell(r, ColUnitPrice).trimmed(),
+                                  m->cell(r, ColDiscount).trimmed()};
+    return true;
+}
+
+bool InvoiceEditor::saveInvoice()
+{
+    Document doc;
+    if (!readHeader(doc))
+        return false;
+    AppState &state = AppState::instance();
+    DocumentRepository documents(state.database);
+    try {
+        const bool ownDocument = mSaved || mOwnNumber == plainText(doc.number);
+        if (!ownDocument && documents.exists(doc.number, mMode)) {
+            msgBox()->warn(numberInUseText.arg(plainText(doc.number),
+                                               isPreInvoice() ? QStringLiteral("پیش فاکتور") : QStringLiteral("فاکتور")),
+                           window());
+            mNumber->setFocus();
+            return false;
+        }
+        documents.save(doc);
+    } catch (const DbError &e) {
+        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+        return false;
+    }
+    mOwnNumber = plainText(doc.number);
+    (isPreInvoice() ? state.preInvoicesChanged : state.invoicesChanged) = true;
+    emit state.documentsChanged(mMode);
+    return true;
+}
+
+void InvoiceEditor::printInvoice()
+{
+    if (!mSaved && !saveInvoice())
+        return;
+    thePrinter(window(), mNumber->text().trimmed(), mMode);
+}
+
+void InvoiceEditor::convertToInvoice()
+{
+    Document doc;
+    if (!readHeader(doc))
+        return;
+    AppState &state = AppState::instance();
+    try {
+        HijriDate today;
+        DocumentRepository(state.database).convertToInvoice(doc, today.hijriDate());
+    } catch (const DbError &e) {
+        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+        return;
+    }
+    state.preInvoicesChanged = true;
+    state.invoicesChanged = true;
+    emit state.documentsChanged(PreInvoiceModeCode);
+    emit state.documentsChanged(InvoiceModeCode);
+    releaseFrame();
+}
+
+void InvoiceEditor::setPrinter(Printer printer)
+{
+    thePrinter = printer ? printer : &printDocument;
+}
+
+} // namespace sarvek::ui

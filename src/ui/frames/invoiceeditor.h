@@ -1,0 +1,111 @@
+#pragma once
+
+#include "frame.h"
+
+#include <QString>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace sarvek {
+struct Document;
+}
+
+namespace sarvek::ui {
+
+class Grid;
+class JalaliDateEdit;
+class KsButton;
+
+// The editor of one sales invoice ("frmInvoice") or pre-invoice ("frmPreInvoice"): header,
+// line grid with the line arithmetic, totals with the payable amount in words, save, print
+// and, for a pre-invoice, conversion into the next invoice. It opens as the shared state's
+// editor mode says: a new document, an existing one to edit, or one to view.
+class InvoiceEditor : public Frame
+{
+    Q_OBJECT
+
+public:
+    // The grid's columns.
+    enum Column {
+        ColRow, ColArticleCode, ColArticleName, ColQuantity, ColScale, ColUnitPrice,
+        ColAmount, ColDiscount, ColAfterDiscount, ColTax, ColTotal, ColumnCount
+    };
+
+    InvoiceEditor(const QString &modeCode, QWidget *parent = nullptr);
+
+    bool isPreInvoice() const;
+    const QString &modeCode() const { return mMode; }
+    bool isSaved() const { return mSaved; }
+
+    // The parts a person (or a test) works with.
+    QLineEdit *numberField() const { return mNumber; }
+    JalaliDateEdit *dateField() const { return mDate; }
+    QLineEdit *customerCodeField() const { return mCustomerCode; }
+    KsButton *customerSearchButton() const { return mSearchCustomer; }
+    QComboBox *sellModeList() const { return mSellMode; }
+    QDoubleSpinBox *taxField() const { return mTax; }
+    QPlainTextEdit *commentField() const { return mComment; }
+    QLineEdit *creditField() const { return mCredit; }
+    Grid *lines() const { return mGrid; }
+    QLineEdit *summaryField(int index) const; // 0 sum .. 4 payable, 5 words
+    KsButton *saveButton() const { return mSave; }
+    KsButton *printButton() const { return mPrint; }
+    KsButton *convertButton() const { return mConvert; }
+    QString customerField(const QString &objectName) const;
+
+    void frameShown() override;
+
+    // What the buttons do.
+    bool saveInvoice();
+    void printInvoice();
+    void convertToInvoice();
+    void searchCustomer();
+
+    void fillCustomer(const QString &code);
+    void fillArticleRow(const QString &code);
+    void recalcRow(int row);
+    void recalcAllRows();
+    void updateTotals();
+
+    // What printing does; tests replace it to see the call without a preview window.
+    using Printer = void (*)(QWidget *parent, const QString &number, const QString &modeCode);
+    static void setPrinter(Printer printer);
+
+private:
+    QWidget *makeHeader();
+    QWidget *makeSummary();
+    QWidget *makeButtons();
+    void prepareGrid();
+    void prepareRow(int row);
+    void openByMode();
+    void loadInvoice(double number);
+    void lockForEdit();
+    void lockForView();
+    void cellValidated(int row, int column);
+    bool readHeader(Document &doc);
+    double taxPercent() const;
+
+    QString mMode;
+    bool mSaved = false;
+    // The number this editor stored its new document under; saving again may replace it.
+    QString mOwnNumber;
+    QLineEdit *mNumber = nullptr;
+    JalaliDateEdit *mDate = nullptr;
+    QLineEdit *mCustomerCode = nullptr;
+    KsButton *mSearchCustomer = nullptr;
+    QComboBox *mSellMode = nullptr;
+    QDoubleSpinBox *mTax = nullptr;
+    QLineEdit *mCredit = nullptr;
+    QPlainTextEdit *mComment = nullptr;
+    Grid *mGrid = nullptr;
+    QLineEdit *mSummary[6] = {};
+    KsButton *mSave = nullptr;
+    KsButton *mPrint = nullptr;
+    KsButton *mConvert = nullptr;
+};
+
+} // namespace sarvek::ui
