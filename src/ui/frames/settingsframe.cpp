@@ -156,100 +156,93 @@ QWidget *SettingsFrame::makeToolbar()
     return bar;
 }
 
-QWidget *SettingsFrame::makeColumn(const QString &name, int width)
+SettingsFrame::Column SettingsFrame::makeColumn(const QString &name, int width)
 {
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(10, 6, 10, 6);
-    layout->setSpacing(2);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(name);
+    Column column;
+    column.content = new QWidget;
+    column.layout = new QVBoxLayout(column.content);
+    column.layout->setContentsMargins(10, 6, 10, 6);
+    column.layout->setSpacing(2);
+    column.box = new QScrollArea(this);
+    column.box->setObjectName(name);
     if (width > 0)
-        scroll->setFixedWidth(width);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#%1 { border: 1px solid %2; }").arg(name, css(colors::gridLine)));
-    scroll->setWidget(content);
-    return scroll;
+        column.box->setFixedWidth(width);
+    column.box->setWidgetResizable(true);
+    column.box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column.box->setStyleSheet(QStringLiteral("QScrollArea#%1 { border: 1px solid %2; }").arg(name, css(colors::gridLine)));
+    column.box->setWidget(column.content);
+    return column;
 }
 
-QLineEdit *SettingsFrame::addField(QWidget *column, int field)
+QLineEdit *SettingsFrame::addField(const Column &column, int field)
 {
-    QWidget *content = static_cast<QScrollArea *>(column)->widget();
-    auto *layout = static_cast<QVBoxLayout *>(content->layout());
     const Field &f = fields[field];
-    QLineEdit *box = entry::edit(QLatin1StringView(f.box), QLatin1StringView(f.column), f.hint, content);
+    QLineEdit *box = entry::edit(QLatin1StringView(f.box), QLatin1StringView(f.column), f.hint, column.content);
     if (leftToRight(field))
         box->setLayoutDirection(Qt::LeftToRight);
-    layout->addWidget(entry::label(f.label, content));
-    layout->addWidget(box);
-    layout->addSpacing(3);
+    column.layout->addWidget(entry::label(f.label, column.content));
+    column.layout->addWidget(box);
+    column.layout->addSpacing(3);
     return box;
 }
 
 QWidget *SettingsFrame::makeIdentityColumn()
 {
-    QWidget *column = makeColumn(QStringLiteral("scrlbxIdentity"), 300);
+    const Column column = makeColumn(QStringLiteral("scrlbxIdentity"), 300);
     for (int f = 0; f < identityFields; ++f)
         mFields << addField(column, f);
-    static_cast<QScrollArea *>(column)->widget()->layout()->addItem(
-        new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    return column;
+    column.layout->addStretch(1);
+    return column.box;
 }
 
 QWidget *SettingsFrame::makeContactsColumn()
 {
-    QWidget *column = makeColumn(QStringLiteral("scrlbxContacts"), 360);
+    const Column column = makeColumn(QStringLiteral("scrlbxContacts"), 360);
     for (int f = identityFields; f < fieldCount; ++f)
         mFields << addField(column, f);
-    QWidget *content = static_cast<QScrollArea *>(column)->widget();
-    auto *layout = static_cast<QVBoxLayout *>(content->layout());
-    mLogo = new PictureField(QStringLiteral("imgCOMP_Logo"), content);
-    layout->addWidget(entry::label(logoLabel, content));
-    layout->addWidget(mLogo);
-    layout->addStretch(1);
+    mLogo = new PictureField(QStringLiteral("imgCOMP_Logo"), column.content);
+    column.layout->addWidget(entry::label(logoLabel, column.content));
+    column.layout->addWidget(mLogo);
+    column.layout->addStretch(1);
     connect(mLogo, &PictureField::addClicked, this, &SettingsFrame::chooseLogo);
-    return column;
+    return column.box;
 }
 
-QLineEdit *SettingsFrame::addFolderRow(QWidget *column, const QString &label, const QString &boxName,
+QLineEdit *SettingsFrame::addFolderRow(const Column &column, const QString &label, const QString &boxName,
                                        const QString &hint, KsButton *button)
 {
-    QWidget *content = static_cast<QScrollArea *>(column)->widget();
-    auto *layout = static_cast<QVBoxLayout *>(content->layout());
-    QLabel *text = entry::label(label, content);
+    QLabel *text = entry::label(label, column.content);
     text->setWordWrap(true);
-    layout->addWidget(text);
+    column.layout->addWidget(text);
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
-    QLineEdit *box = entry::edit(boxName, QString(), hint, content);
+    QLineEdit *box = entry::edit(boxName, QString(), hint, column.content);
     // The box only shows the folder picked with the button, left to right as paths read.
     box->setReadOnly(true);
     box->setLayoutDirection(Qt::LeftToRight);
     box->setAlignment(Qt::AlignRight);
     row->addWidget(box, 1);
     row->addWidget(button); // at the box's left
-    layout->addLayout(row);
-    layout->addSpacing(18);
+    column.layout->addLayout(row);
+    column.layout->addSpacing(18);
     return box;
 }
 
 QWidget *SettingsFrame::makeBackupColumn()
 {
-    QWidget *column = makeColumn(QStringLiteral("scrlbxBackup"), 0);
-    QWidget *content = static_cast<QScrollArea *>(column)->widget();
-    mBackup = entry::button(QStringLiteral("btnBackup"), backupCaption, Icon::Backup, colors::edit, content);
+    const Column column = makeColumn(QStringLiteral("scrlbxBackup"), 0);
+    mBackup = entry::button(QStringLiteral("btnBackup"), backupCaption, Icon::Backup, colors::edit, column.content);
     mRestore = entry::button(QStringLiteral("AdvSmoothToggleButton1"), restoreCaption, Icon::Restore, colors::edit,
-                             content);
+                             column.content);
     const int buttonWidth = qMax(mBackup->minimumWidth(), mRestore->minimumWidth());
     mBackup->setFixedWidth(buttonWidth);
     mRestore->setFixedWidth(buttonWidth);
     mBackupDir = addFolderRow(column, backupLabel, QStringLiteral("edtBackupDir"), backupHint, mBackup);
     mRestoreDir = addFolderRow(column, restoreLabel, QStringLiteral("edtRestoreDir"), restoreHint, mRestore);
-    static_cast<QVBoxLayout *>(content->layout())->addStretch(1);
+    column.layout->addStretch(1);
     connect(mBackup, &KsButton::clicked, this, &SettingsFrame::backup);
     connect(mRestore, &KsButton::clicked, this, &SettingsFrame::restore);
-    return column;
+    return column.box;
 }
 
 void SettingsFrame::loadSettings()
@@ -307,12 +300,21 @@ QString SettingsFrame::pickFolder(QLineEdit *box)
     return QFileInfo(folder).isDir() ? folder : QString();
 }
 
+void SettingsFrame::reportSuccess(const QString &text)
+{
+    msgBox()->setAbortText({});
+    msgBox()->setCaption(texts::message);
+    msgBox()->setMessageMode(MessageMode::Confirm);
+    msgBox()->setMessageText(text);
+    msgBox()->setOkText(thanks);
+    msgBox()->execute(window());
+}
+
 void SettingsFrame::backup()
 {
     const QString folder = pickFolder(mBackupDir);
     if (folder.isEmpty())
         return;
-    msgBox()->setAbortText({});
     try {
         ProgressWindow progress(backingUp, window());
         DatabaseBackup::backup(AppState::instance().database, folder, progress.callback());
@@ -320,11 +322,7 @@ void SettingsFrame::backup()
         msgBox()->warn(backupFailed + u'\n' + texts::engineSays + e.message(), window());
         return;
     }
-    msgBox()->setCaption(texts::message);
-    msgBox()->setMessageMode(MessageMode::Confirm);
-    msgBox()->setMessageText(backupDone);
-    msgBox()->setOkText(thanks);
-    msgBox()->execute(window());
+    reportSuccess(backupDone);
 }
 
 void SettingsFrame::restore()
@@ -346,12 +344,7 @@ void SettingsFrame::restore()
     state.preInvoicesChanged = true;
     emit state.documentsChanged(InvoiceModeCode);
     emit state.documentsChanged(PreInvoiceModeCode);
-    msgBox()->setAbortText({});
-    msgBox()->setCaption(texts::message);
-    msgBox()->setMessageMode(MessageMode::Confirm);
-    msgBox()->setMessageText(restoreDone);
-    msgBox()->setOkText(thanks);
-    msgBox()->execute(window());
+    reportSuccess(restoreDone);
 }
 
 } // namespace sarvek::ui

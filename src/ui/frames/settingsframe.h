@@ -9,6 +9,8 @@
 #include <optional>
 
 class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace sarvek::ui {
 
@@ -37,17 +39,26 @@ public:
     void restore();
 
 private:
+    // One of the three scroll boxes under the toolbar, filled from top to bottom.
+    struct Column
+    {
+        QScrollArea *box;
+        QWidget *content;
+        QVBoxLayout *layout;
+    };
+
     QWidget *makeToolbar();
-    QWidget *makeColumn(const QString &name, int width);
+    Column makeColumn(const QString &name, int width);
     QWidget *makeIdentityColumn();
     QWidget *makeContactsColumn();
     QWidget *makeBackupColumn();
-    QLineEdit *addField(QWidget *column, int field);
-    QLineEdit *addFolderRow(QWidget *column, const QString &label, const QString &boxName, const QString &hint,
+    QLineEdit *addField(const Column &column, int field);
+    QLineEdit *addFolderRow(const Column &column, const QString &label, const QString &boxName, const QString &hint,
                             KsButton *button);
     // The folder the user picked, shown in `box`; empty when cancelled or gone.
     QString pickFolder(QLineEdit *box);
     CompanySettings enteredSettings() const;
+    void reportSuccess(const QString &text);
 
     QVector<QLineEdit *> mFields; // in the order of the field table
     PictureField *mLogo = nullptr;
