@@ -325,7 +325,8 @@ QWidget *InvoiceEditor::makeButtons()
 void InvoiceEditor::prepareGrid()
 {
     using E = GridColumn::Editor;
-    const QString rial = QStringLiteral("ر\u064Aال");
+    // The word for rial is written with the Arabic yeh in the last three titles, as on the
+    // printed forms.
     mGrid->setColumns({
         {QStringLiteral("ردیف"), 50},
         {QStringLiteral("کد کالا"), 90, {}, E::Decimal},
@@ -335,9 +336,9 @@ void InvoiceEditor::prepareGrid()
         {QStringLiteral("فی (ریال)"), 110, QStringLiteral("%.0n"), E::Decimal},
         {QStringLiteral("مبلغ کل (ریال)"), 115, QStringLiteral("%.0n")},
         {QStringLiteral("مبلغ تخفیف"), 100, QStringLiteral("%.0n"), E::Decimal},
-        {QStringLiteral("مبلغ کل پس از تخفیف (%1)").arg(rial), 125, QStringLiteral("%.0n")},
-        {QStringLiteral("جمع مالیات و عوارض (%1)").arg(rial), 120, QStringLiteral("%.0n")},
-        {QStringLiteral("جمع کل مبلغ، مالیات و عوارض (%1)").arg(rial), 135, QStringLiteral("%.0n")},
+        {QStringLiteral("مبلغ کل پس از تخفیف (ريال)"), 125, QStringLiteral("%.0n")},
+        {QStringLiteral("جمع مالیات و عوارض (ريال)"), 120, QStringLiteral("%.0n")},
+        {QStringLiteral("جمع کل مبلغ، مالیات و عوارض (ريال)"), 135, QStringLiteral("%.0n")},
     });
     mGrid->view()->horizontalHeader()->setFixedHeight(44);
     mGrid->view()->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
