@@ -8,6 +8,7 @@
 #include "ksbutton.h"
 #include "linklabel.h"
 #include "mainwindow.h"
+#include "messagebox.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -194,14 +195,13 @@ private slots:
         saveShot(&w, QStringLiteral("main-home"));
         click(w.menuButton(QStringLiteral("btnAbout")));
         saveShot(&w, QStringLiteral("main-about"));
+        MessageForm warning;
+        warning.apply(QStringLiteral("هشدار"), viewerWarning, MessageMode::Warning, QStringLiteral("متوجه شدم"), {});
+        warning.show();
+        saveShot(&warning, QStringLiteral("viewer-warning"));
         ModalAnswerer answers;
         answers.answerOk();
-        QTimer::singleShot(50, &w, [] {
-            if (QWidget *box = QApplication::activeModalWidget())
-                saveShot(box, QStringLiteral("viewer-warning"));
-        });
-        answers.seen.clear();
-        QTimer::singleShot(0, &w, [&w] { click(w.menuButton(QStringLiteral("btnAddFund"))); });
+        click(w.menuButton(QStringLiteral("btnAddFund")));
         QTRY_COMPARE(answers.seen.size(), 1);
     }
 };
