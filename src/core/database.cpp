@@ -38,6 +38,11 @@ const std::vector<Migration> &migrations()
              {"Invoice", "CREATE INDEX IF NOT EXISTS ixInvoiceArticle ON Invoice (Inv_ArticleCode)"},
              {"Users", "CREATE INDEX IF NOT EXISTS ixUsersId ON Users (USER_ID COLLATE NOCASE)"},
          }},
+        {3,
+         {
+             // The tax a new document proposes: the highest stored on its kind.
+             {"InvoiceList", "CREATE INDEX IF NOT EXISTS ixInvoiceListModeTax ON InvoiceList (ILST_Mode, ILST_TaxPrecent)"},
+         }},
     };
     return list;
 }

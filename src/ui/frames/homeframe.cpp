@@ -7,6 +7,7 @@
 #include "ksbutton.h"
 #include "messagebox.h"
 #include "productlogo.h"
+#include "searchresultframe.h"
 #include "uitexts.h"
 
 #include <QHBoxLayout>
@@ -97,8 +98,13 @@ void HomeFrame::search()
         return;
     }
     state.searchText = mSearch->text();
-    if (host())
-        host()->showFrame(QStringLiteral("frmSerachResult"));
+    if (host()) {
+        // Results still open from an earlier search show the new one.
+        const bool open = host()->frame(QStringLiteral("frmSerachResult"));
+        auto *results = qobject_cast<SearchResultFrame *>(host()->showFrame(QStringLiteral("frmSerachResult")));
+        if (open && results)
+            results->searchFor(state.searchText);
+    }
     mSearch->clear();
 }
 
