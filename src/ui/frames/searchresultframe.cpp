@@ -36,9 +36,9 @@ const QColor viewPressed{0xA8, 0xDE, 0xEE};
 QVector<GridColumn> resultColumns()
 {
     return {{QStringLiteral("نوع"), 125},          {QStringLiteral("شماره فاکتور"), 125},
-            {QStringLiteral("تاریخ"), 125},        {QStringLiteral("نام مشتری"), 125},
+            {QStringLiteral("تاریخ"), 125},        {QStringLiteral("نام مشتری"), 180},
             {QStringLiteral("کد اقتصادی"), 150},   {QStringLiteral("شناسه ملی"), 125},
-            {QStringLiteral("تلفن/فاکس"), 125},    {QStringLiteral("مبلغ کل"), 125, QStringLiteral("%.0n")},
+            {QStringLiteral("تلفن/فاکس"), 200},    {QStringLiteral("مبلغ کل"), 125, QStringLiteral("%.0n")},
             {QStringLiteral("نوع"), 0}};
 }
 
