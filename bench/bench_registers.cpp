@@ -321,10 +321,16 @@ void filterBenchmark(benchmark::State &state, RegisterFilter filter, const QStri
 {
     std::unique_ptr<DocumentRegister> reg = openRegister();
     paint(reg.get());
+    QElapsedTimer timer;
+    qint64 loading = 0;
     for (auto _ : state) {
+        timer.start();
         reg->loadRegister(filter, first);
+        loading += timer.nsecsElapsed();
         paint(reg->grid());
     }
+    // The statement and its first batch of rows, without the painting.
+    state.counters["load_ms"] = loading / 1e6 / state.iterations();
     state.counters["rows"] = double(q.count(AppState::instance().database));
     reportShell(state, q.statement(), q.values());
 }
@@ -440,8 +446,10 @@ BENCHMARK(BM_RegisterFetchAll)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+    }
     QApplication app(argc, argv);
     installApplicationLook(app);
     QTemporaryDir home;
