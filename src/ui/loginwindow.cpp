@@ -197,7 +197,7 @@ bool LoginWindow::storePhoto(const QString &fileName, const QByteArray &bytes, Q
     const QString path = AppState::instance().folders.userInfoDir + QFileInfo(fileName).fileName();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        mMsgBox->showFailure(texts::operationFailed + texts::engineSays + file.errorString(), this);
+        mMsgBox->reportFailure(file.errorString(), this);
         return false;
     }
     file.close();
@@ -262,7 +262,7 @@ void LoginWindow::signIn()
         mRemembered = next;
         accept();
     } catch (const DbError &e) {
-        mMsgBox->showFailure(texts::operationFailed + texts::engineSays + e.message(), this);
+        mMsgBox->reportFailure(e.message(), this);
     }
 }
 

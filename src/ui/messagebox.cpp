@@ -231,4 +231,9 @@ void MessageBox::showFailure(const QString &text, QWidget *parent)
     execute(parent);
 }
 
+void MessageBox::reportFailure(const QString &reason, QWidget *parent)
+{
+    showFailure(texts::operationFailed + texts::engineSays + reason, parent);
+}
+
 } // namespace sarvek::ui

@@ -78,6 +78,8 @@ public:
     bool ask(const QString &caption, const QString &text, QWidget *parent = nullptr);
     // The engine's or a file's error, titled with the application title.
     void showFailure(const QString &text, QWidget *parent = nullptr);
+    // An operation that failed, with the reason the engine or the file system gave.
+    void reportFailure(const QString &reason, QWidget *parent = nullptr);
 
     static QString defaultCaption(MessageMode mode);
 

@@ -676,7 +676,7 @@ bool BaseDataFrame::ask(const QString &text, const QString &okText, const QStrin
 
 void BaseDataFrame::showFailure(const QString &message)
 {
-    msgBox()->showFailure(texts::operationFailed + texts::engineSays + message, window());
+    msgBox()->reportFailure(message, window());
 }
 
 } // namespace sarvek::ui

@@ -591,7 +591,7 @@ void DocumentRegister::setFileOpener(FileOpener opener)
 
 void DocumentRegister::showFailure(const QString &message)
 {
-    msgBox()->showFailure(texts::operationFailed + texts::engineSays + message, window());
+    msgBox()->reportFailure(message, window());
 }
 
 } // namespace sarvek::ui

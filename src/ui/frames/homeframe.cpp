@@ -94,7 +94,7 @@ void HomeFrame::search()
             return;
         }
     } catch (const DbError &e) {
-        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+        msgBox()->reportFailure(e.message(), window());
         return;
     }
     state.searchText = mSearch->text();

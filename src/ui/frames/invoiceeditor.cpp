@@ -5,6 +5,7 @@
 #include "customerrepository.h"
 #include "dberror.h"
 #include "documentrepository.h"
+#include "entrywidgets.h"
 #include "framehost.h"
 #include "grid.h"
 #include "gridmodel.h"
@@ -78,20 +79,9 @@ QLineEdit *field(const QString &name, int width, const QString &hint, QWidget *p
 KsButton *barButton(const QString &name, const QString &caption, Icon icon, const QColor &color, int width,
                     QWidget *parent)
 {
-    auto *b = new KsButton(caption, parent);
-    b->setObjectName(name);
+    KsButton *b = entry::button(name, caption, icon, color, parent);
     b->setFixedSize(width, 28);
-    b->setFlat(true);
-    b->setColor(color);
-    b->setTextColor(Qt::white);
-    b->setHotColor(color.darker(115));
-    b->setHotTextColor(Qt::white);
-    b->setDownColor(color.lighter(130));
-    b->setDownTextColor(Qt::white);
     b->setCaptionFont(interfaceFont(13));
-    b->setAnimate(false);
-    b->setLeftLabel({QString(), icon, Qt::white, Qt::white, Qt::white, true, -1});
-    b->setRightLabel({});
     return b;
 }
 
@@ -395,7 +385,7 @@ void InvoiceEditor::openByMode()
             break;
         }
     } catch (const DbError &e) {
-        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+        msgBox()->reportFailure(e.message(), window());
     }
 }
 
@@ -456,7 +446,7 @@ void InvoiceEditor::fillCustomer(const QString &code)
     try {
         c = CustomerRepository(AppState::instance().database).find(id);
     } catch (const DbError &e) {
-        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+        msgBox()->reportFailure(e.message(), window());
         return;
     }
     if (!c)
@@ -485,7 +475,7 @@ void InvoiceEditor::fillArticleRow(const QString &code)
     try {
         a = ArticleRepository(AppState::instance().database).find(id);
     } catch (const DbError &e) {
-        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+        msgBox()->reportFailure(e.message(), window());
         return;
     }
     if (!a)
@@ -629,7 +619,7 @@ bool InvoiceEditor::saveInvoice()
         }
         documents.save(doc);
     } catch (const DbError &e) {
-        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+        msgBox()->reportFailure(e.message(), window());
         return false;
     }
     mOwnNumber = plainText(doc.number);
@@ -655,7 +645,7 @@ void InvoiceEditor::convertToInvoice()
         HijriDate today;
         DocumentRepository(state.database).convertToInvoice(doc, today.hijriDate());
     } catch (const DbError &e) {
-        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+        msgBox()->reportFailure(e.message(), window());
         return;
     }
     state.preInvoicesChanged = true;

@@ -136,7 +136,7 @@ bool PictureField::choose(MessageBox *box)
         box->warn(tooLarge, window());
         return false;
     case PictureFile::Verdict::Unreadable:
-        box->showFailure(texts::operationFailed + texts::engineSays + file.error, window());
+        box->reportFailure(file.error, window());
         return false;
     }
     return false;

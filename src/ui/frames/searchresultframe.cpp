@@ -67,7 +67,7 @@ SearchResultFrame::SearchResultFrame(QWidget *parent)
 
     connect(mGrid->view(), &GridView::rowActivated, this, &SearchResultFrame::viewDocument);
     connect(mModel, &QueryGridModel::fetchFailed, this, [this](const QString &message) {
-        msgBox()->showFailure(texts::operationFailed + texts::engineSays + message, window());
+        msgBox()->reportFailure(message, window());
     });
     mSearch->setText(AppState::instance().searchText);
 }
@@ -146,7 +146,7 @@ void SearchResultFrame::search()
                      [reader = RegisterRowReader()](const QSqlQuery &q) mutable { return resultCells(reader.read(q)); });
     } catch (const DbError &e) {
         mModel->reset();
-        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+        msgBox()->reportFailure(e.message(), window());
         return;
     }
     if (mModel->rowCount() == 0) {

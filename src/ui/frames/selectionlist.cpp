@@ -106,7 +106,7 @@ void SelectionList::load()
             break;
         }
     } catch (const DbError &e) {
-        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+        msgBox()->reportFailure(e.message(), window());
     }
 }
 

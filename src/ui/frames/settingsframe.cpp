@@ -251,7 +251,7 @@ void SettingsFrame::loadSettings()
         mLoaded = SettingsRepository(AppState::instance().database).load();
     } catch (const DbError &e) {
         mLoaded.reset();
-        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+        msgBox()->reportFailure(e.message(), window());
     }
     const CompanySettings shown = mLoaded.value_or(CompanySettings{});
     for (int f = 0; f < fieldCount; ++f)
@@ -277,7 +277,7 @@ void SettingsFrame::save()
             SettingsRepository(AppState::instance().database).save(enteredSettings());
         } catch (const DbError &e) {
             // The stored details are untouched; the typed ones stay for another try.
-            msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+            msgBox()->reportFailure(e.message(), window());
             return;
         }
     }

@@ -240,7 +240,7 @@ void UserFrame::loadUsers()
     } catch (const DbError &e) {
         mUsers.clear();
         mGrid->model()->clear();
-        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+        msgBox()->reportFailure(e.message(), window());
         return;
     }
     QVector<QStringList> rows;
@@ -330,7 +330,7 @@ void UserFrame::save()
         else
             users.add(enteredUser(), mPassword->text());
     } catch (const DbError &e) {
-        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+        msgBox()->reportFailure(e.message(), window());
         return;
     }
     resetPanel();
@@ -371,7 +371,7 @@ void UserFrame::deleteUser()
     try {
         UserRepository(AppState::instance().database).remove(u.key, u.id);
     } catch (const DbError &e) {
-        msgBox()->showFailure(texts::operationFailed + texts::engineSays + e.message(), window());
+        msgBox()->reportFailure(e.message(), window());
         return;
     }
     if (mEditing && mEditing->key == u.key)
