@@ -1,9 +1,9 @@
 #include "articlerepository.h"
 
 #include "database.h"
+#include "numberformat.h"
 #include "schema.h"
 
-#include <QLocale>
 
 namespace sarvek {
 
@@ -11,11 +11,6 @@ namespace {
 
 const QString selectAll = QStringLiteral(
     "SELECT ARTC_Code, ARTC_Name, ARTC_Consumable, ARTC_Specifications, ARTC_Scale, ARTC_Price FROM Articles");
-
-QString plain(double v)
-{
-    return QString::number(v, 'f', QLocale::FloatingPointShortest);
-}
 
 Article fromRow(const QSqlQuery &q)
 {
@@ -41,12 +36,12 @@ void checkLength(const char *column, const QString &text)
 
 QString Article::codeText() const
 {
-    return plain(code);
+    return plainText(code);
 }
 
 QString Article::priceText() const
 {
-    return hasPrice ? plain(price) : QString();
+    return hasPrice ? plainText(price) : QString();
 }
 
 QVector<Article> ArticleRepository::all() const

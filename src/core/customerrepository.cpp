@@ -1,9 +1,9 @@
 #include "customerrepository.h"
 
 #include "database.h"
+#include "numberformat.h"
 #include "schema.h"
 
-#include <QLocale>
 #include <QStringList>
 
 namespace sarvek {
@@ -55,7 +55,7 @@ Customer fromRow(const QSqlQuery &q)
 
 QString Customer::idText() const
 {
-    return QString::number(id, 'f', QLocale::FloatingPointShortest);
+    return plainText(id);
 }
 
 QVector<Customer> CustomerRepository::all() const

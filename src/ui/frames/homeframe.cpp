@@ -80,17 +80,22 @@ void HomeFrame::place()
     mSearchPanel->move((width() - mSearchPanel->width()) / 2, top + mLogo->height() + 10);
 }
 
+void showNoDocumentFound(MessageBox *box, QWidget *parent)
+{
+    box->setAbortText({});
+    box->setCaption(texts::warning);
+    box->setMessageMode(MessageMode::Info);
+    box->setMessageText(nothingFound);
+    box->setOkText(texts::understood);
+    box->execute(parent);
+}
+
 void HomeFrame::search()
 {
     AppState &state = AppState::instance();
     try {
         if (!DocumentSearch(state.database).anyMatch(mSearch->text())) {
-            msgBox()->setAbortText({});
-            msgBox()->setCaption(texts::warning);
-            msgBox()->setMessageMode(MessageMode::Info);
-            msgBox()->setMessageText(nothingFound);
-            msgBox()->setOkText(texts::understood);
-            msgBox()->execute(window());
+            showNoDocumentFound(msgBox(), window());
             return;
         }
     } catch (const DbError &e) {

@@ -7,7 +7,11 @@ class QLineEdit;
 namespace sarvek::ui {
 
 class KsButton;
+class MessageBox;
 class ProductLogo;
+
+// The information box of a search that found no document.
+void showNoDocumentFound(MessageBox *box, QWidget *parent);
 
 // The first frame after sign-in: the program's logo with a quick search by customer name
 // under it.

@@ -7,6 +7,7 @@
 #include "framehost.h"
 #include "grid.h"
 #include "gridview.h"
+#include "homeframe.h"
 #include "ksbutton.h"
 #include "messagebox.h"
 #include "querygridmodel.h"
@@ -25,7 +26,6 @@ namespace {
 const QString title = QStringLiteral("نتایج جستجو");
 const QString viewCaption = QStringLiteral("مشاهده");
 const QString searchHint = QStringLiteral("جستجوی سریع ...");
-const QString nothingFound = QStringLiteral("هیچ فاکتور/پیش فاکتوری یافت نشد.");
 const QString salesInvoice = QStringLiteral("فاکتور فروش");
 const QString preInvoice = QStringLiteral("پیش فاکتور");
 
@@ -150,12 +150,7 @@ void SearchResultFrame::search()
         return;
     }
     if (mModel->rowCount() == 0) {
-        msgBox()->setAbortText({});
-        msgBox()->setCaption(texts::warning);
-        msgBox()->setMessageMode(MessageMode::Info);
-        msgBox()->setMessageText(nothingFound);
-        msgBox()->setOkText(texts::understood);
-        msgBox()->execute(window());
+        showNoDocumentFound(msgBox(), window());
         return;
     }
     mGrid->setCurrentRow(0);
