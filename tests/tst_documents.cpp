@@ -161,7 +161,7 @@ private slots:
         Document pre = example(2, PreInvoiceModeCode);
         pre.credit = QStringLiteral("یک هفته");
         docs.save(pre);
-        QCOMPARE(docs.convertToInvoice(pre, QStringLiteral("1405/10/01")), 5.0);
+        QCOMPARE(docs.convertToInvoice(pre, QStringLiteral("1405/10/01"), true), 5.0);
         const std::optional<Document> invoice = docs.load(5, InvoiceModeCode);
         QVERIFY(invoice);
         QCOMPARE(invoice->date, QStringLiteral("1405/10/01"));
@@ -169,6 +169,35 @@ private slots:
         QCOMPARE(invoice->lines.size(), 2);
         QCOMPARE(invoice->totalPrice, 3161545.0);
         QVERIFY(!docs.load(2, PreInvoiceModeCode));
+    }
+
+    void conversionOfANewPreInvoiceRefusesATakenNumber()
+    {
+        TestHome home;
+        home.openDatabase();
+        DocumentRepository docs(AppState::instance().database);
+        Document stored = example(2, PreInvoiceModeCode);
+        stored.comment = QStringLiteral("stored");
+        docs.save(stored);
+        Document fresh = example(2, PreInvoiceModeCode);
+        fresh.lines = {{"1", "10", "", "1", "", "100", "0"}};
+        try {
+            docs.convertToInvoice(fresh, QStringLiteral("1405/10/01"), false);
+            QFAIL("the conversion took a number another pre-invoice has");
+        } catch (const NumberInUse &e) {
+            QCOMPARE(e.number(), 2.0);
+            QCOMPARE(e.mode(), PreInvoiceModeCode);
+        }
+        const std::optional<Document> still = docs.load(2, PreInvoiceModeCode);
+        QVERIFY(still);
+        QCOMPARE(still->comment, QStringLiteral("stored"));
+        QCOMPARE(still->lines.size(), 2);
+        QVERIFY(!docs.exists(1, InvoiceModeCode));
+
+        // A new pre-invoice under a free number converts, and deletes nothing else.
+        fresh.number = 3;
+        QCOMPARE(docs.convertToInvoice(fresh, QStringLiteral("1405/10/01"), false), 1.0);
+        QVERIFY(docs.exists(2, PreInvoiceModeCode));
     }
 
     void failedSaveLeavesTheStoredDocument()
@@ -193,7 +222,7 @@ private slots:
         docs.save(pre);
         db.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Invoice "
                                "WHEN NEW.Inv_ILST_Mode = '1' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-        QVERIFY_THROWS_EXCEPTION(DbError, docs.convertToInvoice(pre, QStringLiteral("1405/10/01")));
+        QVERIFY_THROWS_EXCEPTION(DbError, docs.convertToInvoice(pre, QStringLiteral("1405/10/01"), true));
         QVERIFY(docs.load(3, PreInvoiceModeCode));
         QVERIFY(!docs.exists(9, InvoiceModeCode));
     }

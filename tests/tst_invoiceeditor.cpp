@@ -353,6 +353,33 @@ private slots:
         QVERIFY(AppState::instance().preInvoicesChanged);
     }
 
+    void convertingANewPreInvoiceUnderATakenNumberDeletesNothing()
+    {
+        EditorFixture f(EditorNew, {}, PreInvoiceModeCode);
+        DocumentRepository docs(AppState::instance().database);
+        Document other;
+        other.number = 1;
+        other.mode = PreInvoiceModeCode;
+        other.customerCode = 8;
+        other.taxPercent = 9;
+        other.lines = {{"1", "12", "", "3", "", "1000", "0"}};
+        docs.save(other);
+        InvoiceEditor *e = f.editor;
+        QCOMPARE(e->numberField()->text(), QStringLiteral("1")); // proposed before the other was stored
+        e->fillCustomer(QStringLiteral("7"));
+        ModalAnswerer answers;
+        answers.answerOk();
+        click(e->convertButton());
+        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].caption, QStringLiteral("هشدار"));
+        QCOMPARE(answers.seen[0].text,
+                 QStringLiteral("شماره 1 پیش از این برای پیش فاکتور دیگری ثبت شده است. لطفا شماره دیگری وارد نمایید."));
+        QVERIFY(!e->isReleased());
+        QCOMPARE(e->window()->focusWidget(), e->numberField());
+        QCOMPARE(docs.load(1, PreInvoiceModeCode)->lines.size(), 1);
+        QVERIFY(!docs.exists(1, InvoiceModeCode));
+    }
+
     void screenshots()
     {
         EditorFixture f;

@@ -135,10 +135,12 @@ double DocumentRepository::save(const Document &doc)
     return payableTotal(doc);
 }
 
-double DocumentRepository::convertToInvoice(const Document &preInvoice, const QString &today)
+double DocumentRepository::convertToInvoice(const Document &preInvoice, const QString &today, bool ownsNumber)
 {
     double number = 0;
     mDb.transaction([&] {
+        if (!ownsNumber && exists(preInvoice.number, PreInvoiceModeCode))
+            throw NumberInUse(preInvoice.number, PreInvoiceModeCode);
         number = nextNumber(InvoiceModeCode);
         Document invoice = preInvoice;
         invoice.comment.clear();

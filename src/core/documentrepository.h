@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include <optional>
+#include <stdexcept>
 
 namespace sarvek {
 
@@ -38,6 +39,25 @@ struct Document
     QVector<DocumentLine> lines;
 };
 
+// A document would take a number that another stored document of its kind already has;
+// nothing was written.
+class NumberInUse : public std::runtime_error
+{
+public:
+    NumberInUse(double number, const QString &mode)
+        : std::runtime_error("document number in use")
+        , mNumber(number)
+        , mMode(mode)
+    {}
+
+    double number() const { return mNumber; }
+    const QString &mode() const { return mMode; }
+
+private:
+    double mNumber;
+    QString mMode;
+};
+
 // Invoices and pre-invoices: numbering, loading, saving, converting and deleting, every
 // change of several statements in one transaction.
 class DocumentRepository
@@ -67,8 +87,11 @@ public:
     double save(const Document &doc);
 
     // Turns `preInvoice` (as shown, saved or not) into the next sales invoice dated `today`,
-    // and removes the stored pre-invoice of its number. Returns the new invoice's number.
-    double convertToInvoice(const Document &preInvoice, const QString &today);
+    // and removes the stored pre-invoice of its number. `ownsNumber` says that the number is
+    // the one the pre-invoice was opened or saved under; a pre-invoice that never was stored
+    // under it throws NumberInUse when another stored pre-invoice has that number, and that
+    // one stays. Returns the new invoice's number.
+    double convertToInvoice(const Document &preInvoice, const QString &today, bool ownsNumber);
 
     // Deletes the header and the lines of one document.
     void remove(double number, const QString &mode);

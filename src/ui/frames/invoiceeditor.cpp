@@ -609,15 +609,12 @@ bool InvoiceEditor::saveInvoice()
     AppState &state = AppState::instance();
     DocumentRepository documents(state.database);
     try {
-        const bool ownDocument = mSaved || mOwnNumber == plainText(doc.number);
-        if (!ownDocument && documents.exists(doc.number, mMode)) {
-            msgBox()->warn(numberInUseText.arg(plainText(doc.number),
-                                               isPreInvoice() ? QStringLiteral("پیش فاکتور") : QStringLiteral("فاکتور")),
-                           window());
-            mNumber->setFocus();
-            return false;
-        }
+        if (!ownsNumber(doc.number) && documents.exists(doc.number, mMode))
+            throw NumberInUse(doc.number, mMode);
         documents.save(doc);
+    } catch (const NumberInUse &e) {
+        warnNumberInUse(e.number());
+        return false;
     } catch (const DbError &e) {
         msgBox()->reportFailure(e.message(), window());
         return false;
@@ -626,6 +623,19 @@ bool InvoiceEditor::saveInvoice()
     (isPreInvoice() ? state.preInvoicesChanged : state.invoicesChanged) = true;
     emit state.documentsChanged(mMode);
     return true;
+}
+
+bool InvoiceEditor::ownsNumber(double number) const
+{
+    return mSaved || mOwnNumber == plainText(number);
+}
+
+void InvoiceEditor::warnNumberInUse(double number)
+{
+    msgBox()->warn(numberInUseText.arg(plainText(number),
+                                       isPreInvoice() ? QStringLiteral("پیش فاکتور") : QStringLiteral("فاکتور")),
+                   window());
+    mNumber->setFocus();
 }
 
 void InvoiceEditor::printInvoice()
@@ -643,7 +653,10 @@ void InvoiceEditor::convertToInvoice()
     AppState &state = AppState::instance();
     try {
         HijriDate today;
-        DocumentRepository(state.database).convertToInvoice(doc, today.hijriDate());
+        DocumentRepository(state.database).convertToInvoice(doc, today.hijriDate(), ownsNumber(doc.number));
+    } catch (const NumberInUse &e) {
+        warnNumberInUse(e.number());
+        return;
     } catch (const DbError &e) {
         msgBox()->reportFailure(e.message(), window());
         return;

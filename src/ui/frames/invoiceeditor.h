@@ -87,6 +87,9 @@ private:
     void lockForView();
     void cellValidated(int row, int column);
     bool readHeader(Document &doc);
+    // True when `number` is the one this editor's document was opened or saved under.
+    bool ownsNumber(double number) const;
+    void warnNumberInUse(double number);
     double taxPercent() const;
 
     QString mMode;
