@@ -148,7 +148,7 @@ private slots:
         QVERIFY(!host.currentFrame());
     }
 
-    void exitAndSignInAgainKeepsFramesAndChangesGates()
+    void exitAndSignInAgainClosesFramesAndChangesGates()
     {
         TestHome home;
         home.openDatabase();
@@ -167,7 +167,9 @@ private slots:
         click(w->menuButton(QStringLiteral("btnClose")));
         QCOMPARE(signInCalls, 1);
         QVERIFY(w->isVisible());
-        QCOMPARE(w->frames()->frame(QStringLiteral("frmAbout")), about);
+        // Another user starts afresh on the home frame.
+        QVERIFY(!w->frames()->frame(QStringLiteral("frmAbout")));
+        QCOMPARE(w->frames()->currentFrame()->objectName(), QStringLiteral("frmHome1"));
 
         ModalAnswerer answers;
         answers.answerOk();

@@ -35,6 +35,7 @@ const QString restoreDone = QStringLiteral("بازیابی اطلاعات با �
 const QString restoreFailed = QStringLiteral("متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید.");
 const QString tooLarge = QStringLiteral("اندازه یا حجم تصویر بیشتر از استاندارد می باشد.");
 const QString viewerWarning = QStringLiteral("شما به عنوان کاربر بیننده حق هیچگونه تغییرات در سیستم را ندارید.");
+const QString managersWarning = QStringLiteral("گزینه تنظیمات فقط برای مدیران سیستم قابل دسترسی می باشد.");
 
 const char *const boxes[] = {"edtCOMP_Name", "edtCOMP_EcoNo", "edtCOMP_MeliCode", "edtCOMP_State",
                              "edtCOMP_City", "edtCOMP_Post",  "edtCOMP_Address",  "edtCOMP_TEL",
@@ -317,9 +318,10 @@ private slots:
     {
         QTest::addColumn<int>("role");
         QTest::addColumn<bool>("stored");
-        QTest::newRow("manager") << 0 << true;
-        QTest::newRow("member") << 1 << true;
-        QTest::newRow("viewer") << 2 << false;
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("manager") << 0 << true << QString();
+        QTest::newRow("member") << 1 << false << managersWarning;
+        QTest::newRow("viewer") << 2 << false << viewerWarning;
     }
 
     // The frame closes after a save whether the gate let it through or not.
@@ -327,6 +329,7 @@ private slots:
     {
         QFETCH(int, role);
         QFETCH(bool, stored);
+        QFETCH(QString, warning);
         SettingsScreen s(role);
         ModalAnswerer answers;
         if (!stored)
@@ -337,7 +340,7 @@ private slots:
         QCOMPARE(count(live(), "Settings"), stored ? 1 : 0);
         QCOMPARE(answers.seen.size(), stored ? 0 : 1);
         if (!stored)
-            QCOMPARE(answers.seen[0].text, viewerWarning);
+            QCOMPARE(answers.seen[0].text, warning);
     }
 
     void viewerMayNotChooseALogo()

@@ -31,6 +31,13 @@ void AppState::reset()
     currentUserId.clear();
     currentUserRole = 0;
     currentUserPhoto = {};
+    clearHandOffs();
+    databaseCreated = false;
+    adsPageUrl = AdsPageDefaultUrl;
+}
+
+void AppState::clearHandOffs()
+{
     editMode = 0;
     invoiceEditorMode = EditorNew;
     selectedInvoiceIndex.clear();
@@ -43,8 +50,6 @@ void AppState::reset()
     articlePickedForEditor = false;
     invoicesChanged = false;
     preInvoicesChanged = false;
-    databaseCreated = false;
-    adsPageUrl = AdsPageDefaultUrl;
 }
 
 } // namespace sarvek

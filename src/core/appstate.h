@@ -52,6 +52,9 @@ public:
 
     // Returns every value to its start: texts empty, flags false, numbers 0.
     void reset();
+    // Returns what frames hand to one another (editor mode and number, search text, picks and
+    // their flags, reload flags) to its start; the user, the folders and the database stay.
+    void clearHandOffs();
 
     // The one database connection of the process.
     Database database;

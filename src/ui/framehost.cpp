@@ -4,6 +4,7 @@
 #include "frame.h"
 #include "frameregistry.h"
 #include "messagebox.h"
+#include "picker.h"
 #include "uitexts.h"
 
 #include <QStackedLayout>
@@ -51,6 +52,20 @@ Frame *FrameHost::showFrame(const QString &frameName)
     f->frameShown();
     emit frameShown(frameName);
     return f;
+}
+
+void FrameHost::closeAllFrames()
+{
+    PickRequests::instance().cancel();
+    const QHash<QString, QPointer<Frame>> frames = std::exchange(mFrames, {});
+    mOrder.clear();
+    for (Frame *f : frames) {
+        if (!f)
+            continue;
+        mStack->removeWidget(f);
+        f->hide();
+        f->releaseFrame();
+    }
 }
 
 void FrameHost::forget(const QString &frameName)

@@ -30,6 +30,9 @@ public:
     // The living frame of that name, if any.
     Frame *frame(const QString &frameName) const;
     Frame *currentFrame() const;
+    // Frees every frame at once, as a fresh start would find the host: nothing in front, no
+    // frame brought forward in between, and no pick waiting for an answer.
+    void closeAllFrames();
 
     // The viewer warning of the role gates.
     void showError();

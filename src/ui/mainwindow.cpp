@@ -224,11 +224,21 @@ void MainWindow::openFrame(const QString &frameName, int gate, bool resetEditMod
 
 void MainWindow::exitToSignIn()
 {
+    AppState &state = AppState::instance();
+    const QString userBefore = state.currentUserId;
+    const int roleBefore = state.currentUserRole;
     if (!mSignIn(this)) {
         close();
         return;
     }
     refreshUserPhoto();
+    if (state.currentUserId == userBefore && state.currentUserRole == roleBefore)
+        return;
+    // Nothing opened under the earlier user stays usable: the new one starts as after a
+    // fresh start, on the home frame.
+    mFrames->closeAllFrames();
+    state.clearHandOffs();
+    mFrames->showFrame(QStringLiteral("frmHome"));
 }
 
 void MainWindow::showEvent(QShowEvent *e)

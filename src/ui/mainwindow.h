@@ -15,7 +15,8 @@ class MessageBox;
 
 // The one main window after sign-in: its own red title bar, the header with the logo, the
 // menu and the signed-in user's photo, the content area with its frames, and the footer.
-// Exit shows the sign-in window again over it; leaving that with the close link closes it.
+// Exit shows the sign-in window again over it; leaving that with the close link closes it, and
+// another user signing in there finds every frame of the earlier one closed.
 class MainWindow : public QWidget
 {
     Q_OBJECT

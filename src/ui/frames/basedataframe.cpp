@@ -5,6 +5,7 @@
 #include "customerrepository.h"
 #include "dberror.h"
 #include "entrywidgets.h"
+#include "framehost.h"
 #include "grid.h"
 #include "gridmodel.h"
 #include "gridview.h"
@@ -468,6 +469,8 @@ void BaseDataFrame::loadArticles()
 
 void BaseDataFrame::editCustomer()
 {
+    if (!mayChange())
+        return;
     double id = 0;
     if (!parseNumber(mCustomers->currentCell(0), &id))
         return;
@@ -491,6 +494,8 @@ void BaseDataFrame::editCustomer()
 
 void BaseDataFrame::editArticle()
 {
+    if (!mayChange())
+        return;
     double code = 0;
     if (!parseNumber(mProducts->currentCell(0), &code))
         return;
@@ -568,6 +573,8 @@ std::optional<Article> BaseDataFrame::readArticle()
 
 void BaseDataFrame::storeCustomer()
 {
+    if (!mayChange())
+        return;
     const std::optional<Customer> c = readCustomer();
     if (!c)
         return;
@@ -593,6 +600,8 @@ void BaseDataFrame::storeCustomer()
 
 void BaseDataFrame::storeArticle()
 {
+    if (!mayChange())
+        return;
     const std::optional<Article> a = readArticle();
     if (!a)
         return;
@@ -618,6 +627,8 @@ void BaseDataFrame::storeArticle()
 
 void BaseDataFrame::deleteCustomer()
 {
+    if (!mayChange())
+        return;
     double id = 0;
     if (!parseNumber(mCustomers->currentCell(0), &id))
         return;
@@ -642,6 +653,8 @@ void BaseDataFrame::deleteCustomer()
 
 void BaseDataFrame::deleteArticle()
 {
+    if (!mayChange())
+        return;
     double code = 0;
     if (!parseNumber(mProducts->currentCell(0), &code))
         return;
@@ -672,6 +685,11 @@ bool BaseDataFrame::ask(const QString &text, const QString &okText, const QStrin
     msgBox()->setMessageText(text);
     msgBox()->setOkText(okText);
     return msgBox()->execute(window());
+}
+
+bool BaseDataFrame::mayChange()
+{
+    return passGate(Gate::ManagersAndMembers, msgBox(), window());
 }
 
 void BaseDataFrame::showFailure(const QString &message)

@@ -24,7 +24,8 @@ class KsButton;
 // panel with which a row is added, loaded for editing and stored again, or deleted. A code
 // or price that is not a number, and a text too long for its column, are refused with a
 // warning before anything is stored, and the entries stay; customers that documents name and
-// products that document lines name are never deleted and keep their codes.
+// products that document lines name are never deleted and keep their codes. Adding, editing
+// and deleting admit managers and members only.
 class BaseDataFrame : public Frame
 {
     Q_OBJECT
@@ -69,6 +70,8 @@ private:
     // Checks the panel's code, and the price when there is one; warns and answers false.
     bool checkEntries(EntryPanel *panel, const char *codeColumn, const char *priceColumn);
     bool ask(const QString &text, const QString &okText, const QString &abortText);
+    // The role gate of every button that changes a list: managers and members only.
+    bool mayChange();
     void showFailure(const QString &message);
 
     QTabWidget *mTabs;

@@ -493,12 +493,13 @@ void DocumentRegister::openEditor(int editorMode)
 
 void DocumentRegister::addDocument()
 {
-    openEditor(EditorNew);
+    if (passGate(Gate::ManagersAndMembers, msgBox(), window()))
+        openEditor(EditorNew);
 }
 
 void DocumentRegister::editDocument()
 {
-    if (!mGrid->currentCell(ColNumber).trimmed().isEmpty())
+    if (!mGrid->currentCell(ColNumber).trimmed().isEmpty() && passGate(Gate::ManagersAndMembers, msgBox(), window()))
         openEditor(EditorEdit);
 }
 

@@ -603,6 +603,8 @@ bool InvoiceEditor::readHeader(Document &doc)
 
 bool InvoiceEditor::saveInvoice()
 {
+    if (!passGate(Gate::ManagersAndMembers, msgBox(), window()))
+        return false;
     Document doc;
     if (!readHeader(doc))
         return false;
@@ -647,6 +649,8 @@ void InvoiceEditor::printInvoice()
 
 void InvoiceEditor::convertToInvoice()
 {
+    if (!passGate(Gate::ManagersAndMembers, msgBox(), window()))
+        return;
     Document doc;
     if (!readHeader(doc))
         return;

@@ -270,9 +270,16 @@ CompanySettings SettingsFrame::enteredSettings() const
     return s;
 }
 
+bool SettingsFrame::mayChangeSettings()
+{
+    // A viewer hears what every refused change says; a member that the menu keeps out hears
+    // the menu's own words.
+    return passGate(Gate::ManagersAndMembers, msgBox(), window()) && passGate(Gate::ManagersOnly, msgBox(), window());
+}
+
 void SettingsFrame::save()
 {
-    if (passGate(Gate::ManagersAndMembers, msgBox(), window())) {
+    if (mayChangeSettings()) {
         try {
             SettingsRepository(AppState::instance().database).save(enteredSettings());
         } catch (const DbError &e) {
@@ -286,7 +293,7 @@ void SettingsFrame::save()
 
 void SettingsFrame::chooseLogo()
 {
-    if (passGate(Gate::ManagersAndMembers, msgBox(), window()))
+    if (mayChangeSettings())
         mLogo->choose(msgBox());
 }
 
@@ -312,6 +319,8 @@ void SettingsFrame::reportSuccess(const QString &text)
 
 void SettingsFrame::backup()
 {
+    if (!mayChangeSettings())
+        return;
     const QString folder = pickFolder(mBackupDir);
     if (folder.isEmpty())
         return;
@@ -327,6 +336,8 @@ void SettingsFrame::backup()
 
 void SettingsFrame::restore()
 {
+    if (!mayChangeSettings())
+        return;
     const QString folder = pickFolder(mRestoreDir);
     if (folder.isEmpty())
         return;

@@ -18,7 +18,8 @@ class KsButton;
 
 // The settings frame: the firm's particulars and logo that every invoice prints, saved as the
 // one Settings row (the frame closes after a save), and the backup and restore of the whole
-// database file. Saving and the logo button admit managers and members only.
+// database file. Saving, the logo button, backup and restore admit managers only, as the menu
+// does.
 class SettingsFrame : public Frame
 {
     Q_OBJECT
@@ -59,6 +60,8 @@ private:
     QString pickFolder(QLineEdit *box);
     CompanySettings enteredSettings() const;
     void reportSuccess(const QString &text);
+    // The role gate of every button here: managers only.
+    bool mayChangeSettings();
 
     QVector<QLineEdit *> mFields; // in the order of the field table
     PictureField *mLogo = nullptr;

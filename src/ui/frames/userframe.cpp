@@ -321,6 +321,8 @@ UserRecord UserFrame::enteredUser() const
 
 void UserFrame::save()
 {
+    if (!passGate(Gate::ManagersAndMembers, msgBox(), window()))
+        return;
     try {
         if (!checkEntries())
             return;

@@ -20,8 +20,8 @@ class KsButton;
 
 // The users frame: everyone who may sign in, listed with their pictures, and the entry panel
 // that adds a user or updates the one loaded for editing. Passwords are never shown: a loaded
-// user's password boxes stay empty, and leaving them empty keeps the stored password. Edit,
-// delete and the picture button admit managers and members only.
+// user's password boxes stay empty, and leaving them empty keeps the stored password. Save,
+// edit, delete and the picture button admit managers and members only.
 class UserFrame : public Frame
 {
     Q_OBJECT
