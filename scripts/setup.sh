@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the program and its tests need on Debian 12, then builds.
 # Safe to run again: packages already present are skipped by apt, npm uses its lock file.
+# With --no-build it stops after installing (the sanitizer script builds elsewhere).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,7 @@ packages=(
   fonts-farsiweb fonts-dejavu-core fontconfig
   python3 python3-xlrd sqlite3 poppler-utils
   libsqlite3-dev
+  clang libclang-rt-14-dev ccache
 )
 
 missing=()
@@ -32,6 +34,8 @@ fi
 if [ ! -d node_modules/vazirmatn ] || [ ! -d node_modules/bootstrap-icons ]; then
   npm ci --no-audit --no-fund --silent
 fi
+
+if [ "${1:-}" = --no-build ]; then exit 0; fi
 
 build_type=${BUILD_TYPE:-RelWithDebInfo}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type"

@@ -391,12 +391,13 @@ private:
     // An aggregate's band must be a band of records; known only once every band is read.
     void checkAggregates() const
     {
-        for (const auto &[band, line, column] : mAggregates) {
+        for (const Aggregate &aggregate : mAggregates) {
+            const QString &band = aggregate.band;
             const bool found = std::any_of(mTemplate.bands.begin(), mTemplate.bands.end(), [&](const ReportBand &b) {
                 return b.kind == BandKind::DetailData && b.name.compare(band, Qt::CaseInsensitive) == 0;
             });
             if (!found)
-                throw ReadFailure{line, column,
+                throw ReadFailure{aggregate.line, aggregate.column,
                                   QStringLiteral("SUM over '%1', which is not the detail band").arg(band)};
         }
     }

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds with AddressSanitizer + UndefinedBehaviorSanitizer into build-sanitize and runs every
+# test there; any sanitizer report fails the test that caused it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh --no-build
+export QT_QPA_PLATFORM=offscreen
+compiler=() fuzz=()
+if command -v clang++ >/dev/null; then
+  compiler=(-DCMAKE_CXX_COMPILER=clang++) fuzz=(-DSARVEK_FUZZ=ON)
+fi
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# -O1 builds much faster than -O2 and still runs the suite at a useful speed.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DSARVEK_SANITIZE=ON \
+  "${fuzz[@]}" \
+  "${compiler[@]}" "${launcher[@]}"
+cmake --build build-sanitize
+ctest --test-dir build-sanitize --output-on-failure --timeout 600 -j "$(nproc)" "$@"
