@@ -464,7 +464,7 @@ private slots:
 
     void aViewerMayNotDelete()
     {
-        Scene scene(int(Role::Viewer));
+        Scene scene{int(Role::Viewer)};
         DocumentRegister *reg = scene.open(InvoiceModeCode);
         ModalAnswerer answers;
         answers.answerOk();
