@@ -1,5 +1,7 @@
 #include "appstate.h"
 
+#include <QCoreApplication>
+
 namespace sarvek {
 
 QString applicationTitle()
@@ -16,6 +18,20 @@ bool roleAllows(Gate gate, int role)
         return role == 0;
     }
     return false;
+}
+
+namespace {
+// The connection is closed while the application object goes away: after it, Qt's list of
+// connections is gone, and the shared state (a static) would close it too late.
+void closeSharedDatabase()
+{
+    AppState::instance().database.close();
+}
+} // namespace
+
+AppState::AppState()
+{
+    qAddPostRoutine(closeSharedDatabase);
 }
 
 AppState &AppState::instance()

@@ -94,7 +94,7 @@ signals:
     void documentsChanged(const QString &modeCode);
 
 private:
-    AppState() = default;
+    AppState();
 };
 
 } // namespace sarvek
