@@ -113,7 +113,7 @@ private slots:
         addArticle(10, QStringLiteral("کالا"), QStringLiteral("عدد"));
         DocumentRepository docs(AppState::instance().database);
         const Document d = example(3, InvoiceModeCode);
-        QCOMPARE(docs.save(d), 3161545.0);
+        QCOMPARE(docs.save(d).total, 3161545.0);
 
         const std::optional<Document> back = docs.load(3, InvoiceModeCode);
         QVERIFY(back);
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(back->lines[1].discount, QStringLiteral("0"));
 
         // Saving what was loaded keeps every line.
-        docs.save(*back);
+        QVERIFY(docs.save(*back).saved());
         QCOMPARE(docs.load(3, InvoiceModeCode)->lines.size(), 2);
         QVERIFY(!docs.load(3, PreInvoiceModeCode));
     }
@@ -161,7 +161,7 @@ private slots:
         Document pre = example(2, PreInvoiceModeCode);
         pre.credit = QStringLiteral("یک هفته");
         docs.save(pre);
-        QCOMPARE(docs.convertToInvoice(pre, QStringLiteral("1405/10/01"), true), 5.0);
+        QCOMPARE(docs.convertToInvoice(*docs.load(2, PreInvoiceModeCode), QStringLiteral("1405/10/01")).number, 5.0);
         const std::optional<Document> invoice = docs.load(5, InvoiceModeCode);
         QVERIFY(invoice);
         QCOMPARE(invoice->date, QStringLiteral("1405/10/01"));
@@ -181,13 +181,8 @@ private slots:
         docs.save(stored);
         Document fresh = example(2, PreInvoiceModeCode);
         fresh.lines = {{"1", "10", "", "1", "", "100", "0"}};
-        try {
-            docs.convertToInvoice(fresh, QStringLiteral("1405/10/01"), false);
-            QFAIL("the conversion took a number another pre-invoice has");
-        } catch (const NumberInUse &e) {
-            QCOMPARE(e.number(), 2.0);
-            QCOMPARE(e.mode(), PreInvoiceModeCode);
-        }
+        const SaveResult refused = docs.convertToInvoice(fresh, QStringLiteral("1405/10/01"));
+        QCOMPARE(refused.outcome, SaveOutcome::NumberTaken);
         const std::optional<Document> still = docs.load(2, PreInvoiceModeCode);
         QVERIFY(still);
         QCOMPARE(still->comment, QStringLiteral("stored"));
@@ -196,7 +191,7 @@ private slots:
 
         // A new pre-invoice under a free number converts, and deletes nothing else.
         fresh.number = 3;
-        QCOMPARE(docs.convertToInvoice(fresh, QStringLiteral("1405/10/01"), false), 1.0);
+        QCOMPARE(docs.convertToInvoice(fresh, QStringLiteral("1405/10/01")).number, 1.0);
         QVERIFY(docs.exists(2, PreInvoiceModeCode));
     }
 
@@ -209,7 +204,7 @@ private slots:
         docs.save(example(8, InvoiceModeCode));
         db.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Invoice "
                                "WHEN NEW.Inv_Row = 2 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-        Document changed = example(8, InvoiceModeCode);
+        Document changed = *docs.load(8, InvoiceModeCode);
         changed.comment = QStringLiteral("changed");
         QVERIFY_THROWS_EXCEPTION(DbError, docs.save(changed));
         const std::optional<Document> still = docs.load(8, InvoiceModeCode);
@@ -217,12 +212,12 @@ private slots:
         QCOMPARE(still->comment, QStringLiteral("توضیح"));
         QCOMPARE(still->lines.size(), 2);
 
-        Document pre = example(3, PreInvoiceModeCode);
         db.exec(QStringLiteral("DROP TRIGGER refuse"));
-        docs.save(pre);
+        docs.save(example(3, PreInvoiceModeCode));
+        const Document pre = *docs.load(3, PreInvoiceModeCode);
         db.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Invoice "
                                "WHEN NEW.Inv_ILST_Mode = '1' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-        QVERIFY_THROWS_EXCEPTION(DbError, docs.convertToInvoice(pre, QStringLiteral("1405/10/01"), true));
+        QVERIFY_THROWS_EXCEPTION(DbError, docs.convertToInvoice(pre, QStringLiteral("1405/10/01")));
         QVERIFY(docs.load(3, PreInvoiceModeCode));
         QVERIFY(!docs.exists(9, InvoiceModeCode));
     }

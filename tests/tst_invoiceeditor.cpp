@@ -289,10 +289,12 @@ private slots:
         DocumentRepository(AppState::instance().database).save(other);
         e->numberField()->setText(QStringLiteral("3"));
         e->customerCodeField()->setText(QStringLiteral("7"));
-        answers.answerOk();
+        answers.answerAbort(); // declines the free number offered instead
         QVERIFY(!e->saveInvoice());
         QCOMPARE(answers.seen.size(), 2);
         QVERIFY(answers.seen[1].text.contains(QStringLiteral("3")));
+        QVERIFY(answers.seen[1].text.contains(QStringLiteral("4")));
+        QCOMPARE(e->numberField()->text(), QStringLiteral("3"));
         QCOMPARE(DocumentRepository(AppState::instance().database).load(3, InvoiceModeCode)->comment, QStringLiteral("دیگری"));
 
         // Print of a new document saves it; printing again saves again under its own number.

@@ -1,12 +1,15 @@
 #include "database.h"
 
 #include "schema.h"
+#include "sqldialect.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 
 namespace sarvek {
 
@@ -14,11 +17,16 @@ namespace {
 
 // One step of the schema: statements that only add to tables already present. A statement
 // whose table is missing from the file is skipped, so no table is ever added by migrating.
+// `prepare` readies the rows of an existing file for the statements (a new file has none).
 struct Migration
 {
     int version;
     std::vector<std::pair<const char *, const char *>> statements; // table, statement
+    std::function<QVector<RenumberedDocument>(const Database &)> prepare = {};
 };
+
+// How long a statement that the engine refused at once as busy is tried again.
+constexpr int BusyRetryMs = 20;
 
 const std::vector<Migration> &migrations()
 {
@@ -43,6 +51,13 @@ const std::vector<Migration> &migrations()
              // The tax a new document proposes: the highest stored on its kind.
              {"InvoiceList", "CREATE INDEX IF NOT EXISTS ixInvoiceListModeTax ON InvoiceList (ILST_Mode, ILST_TaxPrecent)"},
          }},
+        {4,
+         {
+             // One document per number and kind, whoever writes: two programs that took the
+             // same next number cannot both store it.
+             {"InvoiceList", "CREATE UNIQUE INDEX IF NOT EXISTS uxInvoiceListIndexMode ON InvoiceList (ILST_Index, ILST_Mode)"},
+         },
+         &separateDuplicateDocuments},
     };
     return list;
 }
@@ -53,16 +68,22 @@ QString uniqueConnectionName()
     return QStringLiteral("sarvek-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-QSqlQuery run(QSqlDatabase db, const QString &sql, const QVariantList &values)
+DbError failure(const QSqlError &error, const SqlDialect &dialect)
+{
+    return DbError(engineMessage(error), dialect.isBusy(error) ? DbError::Busy : DbError::Failed);
+}
+
+QSqlQuery run(QSqlDatabase db, const QString &sql, const QVariantList &values,
+              const SqlDialect &dialect = SqlDialect::sqlite())
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(engineMessage(q.lastError()));
+        throw failure(q.lastError(), dialect);
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw DbError(engineMessage(q.lastError()));
+        throw failure(q.lastError(), dialect);
     return q;
 }
 
@@ -105,7 +126,9 @@ int Database::latestSchemaVersion()
     return migrations().back().version;
 }
 
-Database::Database() = default;
+Database::Database()
+    : mDialect(&SqlDialect::sqlite())
+{}
 
 Database::~Database()
 {
@@ -146,6 +169,7 @@ void Database::open(const QString &path)
     mPath = path;
     mCreated = false;
     mCreationError.clear();
+    mRenumbered.clear();
     if (!QFileInfo::exists(path)) {
         mCreated = createFile(path, &mCreationError);
         if (!mCreated)
@@ -154,16 +178,17 @@ void Database::open(const QString &path)
     mConnectionName = uniqueConnectionName();
     try {
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mConnectionName);
+            QSqlDatabase db = QSqlDatabase::addDatabase(mDialect->driver(), mConnectionName);
             db.setDatabaseName(path);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            db.setConnectOptions(mDialect->connectOptions(mBusyTimeoutMs));
             if (!db.open())
-                throw DbError(engineMessage(db.lastError()));
-            // Reading the schema is the first access to the file: a file that is not a
-            // database fails here rather than at the first screen that uses it.
-            run(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
-            run(db, QStringLiteral("PRAGMA journal_mode = WAL"), {});
+                throw failure(db.lastError(), *mDialect);
         }
+        // Reading the schema is the first access to the file: a file that is not a
+        // database fails here rather than at the first screen that uses it.
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        for (const QString &statement : mDialect->sessionSetup())
+            exec(statement);
         migrate();
     } catch (const DbError &) {
         close();
@@ -203,7 +228,21 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
 {
     if (!isOpen())
         throw DbError(QStringLiteral("the database is not open"));
-    return run(handle(), sql, values);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            return run(handle(), sql, values, *mDialect);
+        } catch (const DbError &e) {
+            // The engine waits for a lock by itself; what it refuses at once (a log being
+            // recovered by another program, say) is tried again until the same time is up.
+            // A statement outside a transaction changed nothing when it failed; inside one,
+            // the whole transaction is what fails.
+            if (!e.isBusy() || mTransactionDepth > 0 || waited.elapsed() >= mBusyTimeoutMs)
+                throw;
+            QThread::msleep(BusyRetryMs);
+        }
+    }
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &values) const
@@ -218,16 +257,16 @@ void Database::transaction(const std::function<void()> &work)
         work();
         return;
     }
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    exec(mDialect->beginWrite());
     ++mTransactionDepth;
     try {
         work();
-        exec(QStringLiteral("COMMIT"));
+        exec(mDialect->commit());
         mTransactionDepth = 0;
     } catch (...) {
         mTransactionDepth = 0;
         try {
-            exec(QStringLiteral("ROLLBACK"));
+            exec(mDialect->rollback());
         } catch (const DbError &) {
             // The engine may have rolled back already; the original failure is what counts.
         }
@@ -243,15 +282,25 @@ bool Database::tableExists(const QString &table) const
            > 0;
 }
 
+qint64 Database::dataVersion() const
+{
+    return scalar(mDialect->dataVersion()).toLongLong();
+}
+
 void Database::migrate()
 {
-    const int from = schemaVersion();
-    if (from >= latestSchemaVersion())
+    if (schemaVersion() >= latestSchemaVersion())
         return;
     transaction([&] {
+        // Another program may have migrated the file while this one waited for the lock.
+        const int from = schemaVersion();
+        if (from >= latestSchemaVersion())
+            return;
         for (const Migration &m : migrations()) {
             if (m.version <= from)
                 continue;
+            if (m.prepare)
+                mRenumbered += m.prepare(*this);
             for (const auto &[table, statement] : m.statements)
                 if (tableExists(QString::fromLatin1(table)))
                     exec(QString::fromLatin1(statement));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dberror.h"
+#include "duplicatedocuments.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -8,18 +9,24 @@
 #include <QVariant>
 
 #include <functional>
+#include <utility>
 
 namespace sarvek {
+
+class SqlDialect;
 
 // The one database file of the program and its connection. Every statement goes through
 // exec() with bound values; every failure arrives as a DbError with the engine's message.
 // A missing file is created with its six tables (once, atomically); an existing file is
 // never re-created and never gets a missing table, only the indexes of newer versions.
+// Several programs may use one file at once: a statement that finds the file locked by
+// another program waits up to busyTimeout() and then fails as DbError::Busy.
 class Database
 {
 public:
     // The schema version written into new files and reached by migrating older ones.
     static int latestSchemaVersion();
+    static constexpr int defaultBusyTimeoutMs = 5000;
 
     Database();
     ~Database();
@@ -39,7 +46,25 @@ public:
 
     const QString &path() const { return mPath; }
     QSqlDatabase handle() const;
+    const SqlDialect &dialect() const { return *mDialect; }
     int schemaVersion() const;
+
+    // How long a statement waits for another program's lock before it fails as busy; takes
+    // effect at the next open().
+    int busyTimeout() const { return mBusyTimeoutMs; }
+    void setBusyTimeout(int ms) { mBusyTimeoutMs = ms; }
+
+    // A number that changes whenever another connection has committed a change to the file
+    // since the last call; this connection's own changes leave it as it is. Cheap enough to
+    // ask each time a list comes to the front.
+    qint64 dataVersion() const;
+
+    // Documents that shared their number and kind with another one when this file was
+    // brought to the schema that forbids it, with the numbers they were given; empty
+    // unless this open() did that.
+    const QVector<RenumberedDocument> &renumberedDocuments() const { return mRenumbered; }
+    // The same, handed over once: the list is empty afterwards.
+    QVector<RenumberedDocument> takeRenumberedDocuments() { return std::exchange(mRenumbered, {}); }
 
     // Runs one statement with its values bound in order to the '?' placeholders. A SELECT
     // comes back positioned before its first row.
@@ -47,9 +72,12 @@ public:
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
 
-    // Runs `work` in one transaction: committed when it returns, rolled back when it throws
-    // (the exception passes on). A transaction inside another joins the outer one.
+    // Runs `work` in one write transaction: committed when it returns, rolled back when it
+    // throws (the exception passes on). It holds the file's write lock from its start, so
+    // what `work` reads is not changed by another program before the commit. A transaction
+    // inside another joins the outer one.
     void transaction(const std::function<void()> &work);
+    bool inTransaction() const { return mTransactionDepth > 0; }
 
     bool tableExists(const QString &table) const;
 
@@ -65,6 +93,9 @@ private:
     bool mCreated = false;
     QString mCreationError;
     int mTransactionDepth = 0;
+    int mBusyTimeoutMs = defaultBusyTimeoutMs;
+    const SqlDialect *mDialect;
+    QVector<RenumberedDocument> mRenumbered;
 };
 
 // The text of a failed statement's error: the engine's message when it gave one.

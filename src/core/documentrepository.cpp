@@ -5,6 +5,8 @@
 #include "invoicemath.h"
 #include "numberformat.h"
 
+#include <QCryptographicHash>
+
 #include <cmath>
 
 namespace sarvek {
@@ -32,6 +34,27 @@ bool kept(const DocumentLine &line, double taxPercent)
     const std::optional<LineAmounts> a = amounts(line, taxPercent);
     return a && a->total > 0;
 }
+
+// A fingerprint of stored values, exact to the last bit of every number.
+class Revision
+{
+public:
+    void add(const QVariant &value)
+    {
+        if (value.isNull())
+            mHash.addData("N");
+        else if (value.typeId() == QMetaType::Double)
+            mHash.addData("D" + QByteArray::number(value.toDouble(), 'g', 17));
+        else
+            mHash.addData("T" + value.toString().toUtf8());
+        mHash.addData("\x1f");
+    }
+    void endRow() { mHash.addData("\x1e"); }
+    QByteArray result() const { return mHash.result(); }
+
+private:
+    QCryptographicHash mHash{QCryptographicHash::Sha256};
+};
 
 } // namespace
 
@@ -63,10 +86,14 @@ std::optional<Document> DocumentRepository::load(double number, const QString &m
 {
     QSqlQuery h = mDb.exec(QStringLiteral("SELECT ILST_Date, ILST_TaxPrecent, ILST_SellMode, ILST_Credit, ILST_Comment, "
                                           "ILST_TotalPrice, ILST_CUST_Code FROM InvoiceList "
-                                          "WHERE ILST_Index = ? AND ILST_Mode = ? ORDER BY rowid DESC LIMIT 1"),
+                                          "WHERE ILST_Index = ? AND ILST_Mode = ?"),
                            {number, mode});
     if (!h.next())
         return std::nullopt;
+    Revision revision;
+    for (int c = 0; c < 7; ++c)
+        revision.add(h.value(c));
+    revision.endRow();
     Document doc;
     doc.number = number;
     doc.mode = mode;
@@ -84,9 +111,14 @@ std::optional<Document> DocumentRepository::load(double number, const QString &m
                                           "ON Articles.rowid = (SELECT rowid FROM Articles WHERE ARTC_Code = Invoice.Inv_ArticleCode LIMIT 1) "
                                           "WHERE Inv_ILST_Index = ? AND Inv_ILST_Mode = ? ORDER BY Inv_Row, Invoice.rowid"),
                            {number, mode});
-    while (l.next())
+    while (l.next()) {
         doc.lines << DocumentLine{text(l.value(0)), text(l.value(1)), text(l.value(2)), text(l.value(3)),
                                   text(l.value(4)), text(l.value(5)), text(l.value(6))};
+        for (int c : {0, 1, 3, 5, 6})
+            revision.add(l.value(c));
+        revision.endRow();
+    }
+    doc.revision = revision.result();
     return doc;
 }
 
@@ -118,37 +150,67 @@ void DocumentRepository::write(const Document &doc, double number, const QString
     }
 }
 
+void DocumentRepository::removeRows(double number, const QString &mode)
+{
+    mDb.exec(QStringLiteral("DELETE FROM InvoiceList WHERE ILST_Index = ? AND ILST_Mode = ?"), {number, mode});
+    mDb.exec(QStringLiteral("DELETE FROM Invoice WHERE Inv_ILST_Index = ? AND Inv_ILST_Mode = ?"), {number, mode});
+}
+
 void DocumentRepository::remove(double number, const QString &mode)
 {
-    mDb.transaction([&] {
-        mDb.exec(QStringLiteral("DELETE FROM InvoiceList WHERE ILST_Index = ? AND ILST_Mode = ?"), {number, mode});
-        mDb.exec(QStringLiteral("DELETE FROM Invoice WHERE Inv_ILST_Index = ? AND Inv_ILST_Mode = ?"), {number, mode});
-    });
+    mDb.transaction([&] { removeRows(number, mode); });
 }
 
-double DocumentRepository::save(const Document &doc)
+SaveResult DocumentRepository::check(double number, const QString &mode, const QByteArray &revision) const
 {
+    SaveResult result;
+    const std::optional<Document> stored = load(number, mode);
+    if (revision.isEmpty() && stored) {
+        result.outcome = SaveOutcome::NumberTaken;
+        result.freeNumber = nextNumber(mode);
+    } else if (!revision.isEmpty() && !stored) {
+        result.outcome = SaveOutcome::DeletedMeanwhile;
+    } else if (stored && stored->revision != revision) {
+        result.outcome = SaveOutcome::ChangedMeanwhile;
+        result.revision = stored->revision;
+    }
+    return result;
+}
+
+SaveResult DocumentRepository::save(const Document &doc)
+{
+    SaveResult result;
     mDb.transaction([&] {
-        remove(doc.number, doc.mode);
+        result = check(doc.number, doc.mode, doc.revision);
+        if (!result.saved())
+            return;
+        removeRows(doc.number, doc.mode);
         write(doc, doc.number, doc.mode, doc.date);
+        result.number = doc.number;
+        result.total = payableTotal(doc);
+        result.revision = load(doc.number, doc.mode)->revision;
     });
-    return payableTotal(doc);
+    return result;
 }
 
-double DocumentRepository::convertToInvoice(const Document &preInvoice, const QString &today, bool ownsNumber)
+SaveResult DocumentRepository::convertToInvoice(const Document &preInvoice, const QString &today)
 {
-    double number = 0;
+    SaveResult result;
     mDb.transaction([&] {
-        if (!ownsNumber && exists(preInvoice.number, PreInvoiceModeCode))
-            throw NumberInUse(preInvoice.number, PreInvoiceModeCode);
-        number = nextNumber(InvoiceModeCode);
+        result = check(preInvoice.number, PreInvoiceModeCode, preInvoice.revision);
+        if (!result.saved())
+            return;
+        const double number = nextNumber(InvoiceModeCode);
         Document invoice = preInvoice;
         invoice.comment.clear();
         invoice.credit.clear();
         write(invoice, number, InvoiceModeCode, today);
-        remove(preInvoice.number, PreInvoiceModeCode);
+        removeRows(preInvoice.number, PreInvoiceModeCode);
+        result.number = number;
+        result.total = payableTotal(invoice);
+        result.revision = load(number, InvoiceModeCode)->revision;
     });
-    return number;
+    return result;
 }
 
 } // namespace sarvek

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
 #include <optional>
-#include <stdexcept>
 
 namespace sarvek {
 
@@ -37,29 +37,36 @@ struct Document
     double totalPrice = 0; // the payable total in whole rials
     std::optional<double> customerCode;
     QVector<DocumentLine> lines;
+    // The stored state this document was read from or last saved as; empty for a document
+    // that is not stored yet. A save goes through only while the stored state is still this.
+    QByteArray revision;
 };
 
-// A document would take a number that another stored document of its kind already has;
-// nothing was written.
-class NumberInUse : public std::runtime_error
+// What became of a save or a conversion.
+enum class SaveOutcome {
+    Saved,
+    NumberTaken,      // a document that is not stored yet names a number another document of its kind has
+    ChangedMeanwhile, // the stored document is no longer the one this one was read from
+    DeletedMeanwhile, // the document this one was read from is no longer stored
+};
+
+struct SaveResult
 {
-public:
-    NumberInUse(double number, const QString &mode)
-        : std::runtime_error("document number in use")
-        , mNumber(number)
-        , mMode(mode)
-    {}
+    SaveOutcome outcome = SaveOutcome::Saved;
+    double number = 0;     // Saved: the number stored (a conversion's new invoice)
+    double total = 0;      // Saved: the payable total stored
+    QByteArray revision;   // Saved: the state stored; ChangedMeanwhile: the state found instead
+    double freeNumber = 0; // NumberTaken: the next free number of the kind
 
-    double number() const { return mNumber; }
-    const QString &mode() const { return mMode; }
-
-private:
-    double mNumber;
-    QString mMode;
+    bool saved() const { return outcome == SaveOutcome::Saved; }
 };
 
 // Invoices and pre-invoices: numbering, loading, saving, converting and deleting, every
-// change of several statements in one transaction.
+// change of several statements in one write transaction. Several programs may share the
+// file: a save checks inside its transaction that it replaces only the document it was read
+// from (or, for a new document, that its number is free), so nothing another program stored
+// is ever written over unasked; the caller asks the user and saves again with what the
+// result tells.
 class DocumentRepository
 {
 public:
@@ -77,21 +84,21 @@ public:
     // How many documents of every kind are stored.
     int count() const;
 
-    // The document with every stored line, in line order; lines whose product is gone keep
-    // their code and show no name.
+    // The document with every stored line, in line order, and its revision; lines whose
+    // product is gone keep their code and show no name.
     std::optional<Document> load(double number, const QString &mode) const;
 
-    // Replaces the stored document of the same number and kind with `doc`; only lines whose
-    // total (with tax) is above zero are kept. The document's total is computed from them.
-    // Returns that total.
-    double save(const Document &doc);
+    // Stores `doc` under its number and kind: a document with a revision replaces the stored
+    // one while that is still in the same state; one without takes a free number. Only lines
+    // whose total (with tax) is above zero are kept; the document's total is computed from
+    // them. Anything else is refused with the outcome saying why, and nothing is written.
+    SaveResult save(const Document &doc);
 
     // Turns `preInvoice` (as shown, saved or not) into the next sales invoice dated `today`,
-    // and removes the stored pre-invoice of its number. `ownsNumber` says that the number is
-    // the one the pre-invoice was opened or saved under; a pre-invoice that never was stored
-    // under it throws NumberInUse when another stored pre-invoice has that number, and that
-    // one stays. Returns the new invoice's number.
-    double convertToInvoice(const Document &preInvoice, const QString &today, bool ownsNumber);
+    // and removes the stored pre-invoice it was read from. The pre-invoice's number and
+    // revision are checked as a save checks them: a pre-invoice that is not stored may not
+    // name the number of a stored one, since that one would be removed.
+    SaveResult convertToInvoice(const Document &preInvoice, const QString &today);
 
     // Deletes the header and the lines of one document.
     void remove(double number, const QString &mode);
@@ -100,7 +107,10 @@ public:
     static double payableTotal(const Document &doc);
 
 private:
+    // Whether a document read at `revision` (empty: not stored) may be stored as (number, mode).
+    SaveResult check(double number, const QString &mode, const QByteArray &revision) const;
     void write(const Document &doc, double number, const QString &mode, const QString &date);
+    void removeRows(double number, const QString &mode);
 
     Database &mDb;
 };

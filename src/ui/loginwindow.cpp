@@ -262,7 +262,7 @@ void LoginWindow::signIn()
         mRemembered = next;
         accept();
     } catch (const DbError &e) {
-        mMsgBox->reportFailure(e.message(), this);
+        mMsgBox->reportFailure(e, this);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "linklabel.h"
 #include "loginwindow.h"
 #include "messagebox.h"
+#include "numberformat.h"
 #include "productlogo.h"
 #include "sitefooter.h"
 #include "theme.h"
@@ -18,6 +19,12 @@
 namespace sarvek::ui {
 
 namespace {
+
+const QString renumberedText = QStringLiteral(
+    "در این پایگاه داده چند سند با شماره تکراری پیدا شد (از زمانی که دو برنامه همزمان با آن کار می کردند). برای "
+    "اینکه هیچ سندی از دست نرود، سند قدیمی تر هر شماره، شماره تازه ای گرفت و ردیف های شماره قدیم در هر دو سند "
+    "هست. لطفاً این سندها را بررسی کنید:");
+const QString renumberedLine = QStringLiteral("%1 شماره %2: اکنون شماره %3");
 
 MainWindow *theMainWindow = nullptr;
 
@@ -117,7 +124,10 @@ MainWindow::MainWindow(QWidget *parent)
 
     mStartTimer.setSingleShot(true);
     mStartTimer.setInterval(10);
-    connect(&mStartTimer, &QTimer::timeout, this, [this] { mFrames->showFrame(QStringLiteral("frmHome")); });
+    connect(&mStartTimer, &QTimer::timeout, this, [this] {
+        mFrames->showFrame(QStringLiteral("frmHome"));
+        reportRenumberedDocuments();
+    });
     mStartTimer.start();
     resize(1131, 594 + 28 + 70);
 }
@@ -245,6 +255,18 @@ void MainWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     refreshUserPhoto();
+}
+
+void MainWindow::reportRenumberedDocuments()
+{
+    const QVector<RenumberedDocument> moved = AppState::instance().database.takeRenumberedDocuments();
+    if (moved.isEmpty())
+        return;
+    QStringList lines;
+    for (const RenumberedDocument &d : moved)
+        lines << renumberedLine.arg(d.mode == PreInvoiceModeCode ? QStringLiteral("پیش فاکتور") : QStringLiteral("فاکتور"),
+                                    plainText(d.oldNumber), plainText(d.newNumber));
+    mMsgBox->inform(renumberedText + u'\n' + lines.join(u'\n'), this);
 }
 
 void MainWindow::refreshUserPhoto()

@@ -49,6 +49,7 @@ private:
     QWidget *makeTitleBar();
     QWidget *makeHeader();
     void refreshUserPhoto();
+    void reportRenumberedDocuments();
 
     FrameHost *mFrames = nullptr;
     MessageBox *mMsgBox = nullptr;

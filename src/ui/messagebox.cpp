@@ -236,4 +236,19 @@ void MessageBox::reportFailure(const QString &reason, QWidget *parent)
     showFailure(texts::operationFailed + texts::engineSays + reason, parent);
 }
 
+void MessageBox::reportFailure(const DbError &error, QWidget *parent)
+{
+    switch (error.kind()) {
+    case DbError::Busy:
+        warn(texts::databaseBusy, parent);
+        break;
+    case DbError::OpenElsewhere:
+        warn(texts::databaseOpenElsewhere, parent);
+        break;
+    case DbError::Failed:
+        reportFailure(error.message(), parent);
+        break;
+    }
+}
+
 } // namespace sarvek::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dberror.h"
+
 #include <QDialog>
 #include <QObject>
 #include <QString>
@@ -80,6 +82,9 @@ public:
     void showFailure(const QString &text, QWidget *parent = nullptr);
     // An operation that failed, with the reason the engine or the file system gave.
     void reportFailure(const QString &reason, QWidget *parent = nullptr);
+    // The same for a failure of the storage layer; a database that another program kept
+    // busy, or has open when it should not, is explained with what to do instead.
+    void reportFailure(const DbError &error, QWidget *parent = nullptr);
 
     static QString defaultCaption(MessageMode mode);
 

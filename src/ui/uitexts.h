@@ -20,5 +20,11 @@ inline const QString managersOnlyWarning =
 inline const QString databaseOpenFailed = QStringLiteral("پایگاه داده باز نشد. ");
 inline const QString operationFailed = QStringLiteral("عملیات انجام نشد. ");
 inline const QString engineSays = QStringLiteral("پیام سیستم: ");
+inline const QString databaseBusy = QStringLiteral(
+    "پایگاه داده در این لحظه در دست برنامه دیگری است که با همین پایگاه داده کار می کند، و کار انجام نشد. "
+    "چند لحظه صبر کنید و دوباره تلاش کنید. اگر باز هم نشد، برنامه دیگر را (روی این رایانه یا رایانه دیگری) ببندید.");
+inline const QString databaseOpenElsewhere = QStringLiteral(
+    "این کار تا وقتی برنامه دیگری با همین پایگاه داده کار می کند انجام نمی شود. برنامه های دیگر را (روی این رایانه "
+    "یا رایانه های دیگر) ببندید و دوباره تلاش کنید. هیچ اطلاعاتی تغییر نکرد.");
 
 } // namespace sarvek::ui::texts

@@ -443,7 +443,7 @@ void BaseDataFrame::loadCustomers()
         for (const Customer &c : CustomerRepository(state.database).all())
             rows << customerCells(c);
     } catch (const DbError &e) {
-        showFailure(e.message());
+        showFailure(e);
     }
     mCustomers->model()->setRows(std::move(rows));
     mCustomers->setCurrentRow(0);
@@ -461,7 +461,7 @@ void BaseDataFrame::loadArticles()
         for (const Article &a : ArticleRepository(state.database).all())
             rows << articleCells(a);
     } catch (const DbError &e) {
-        showFailure(e.message());
+        showFailure(e);
     }
     mProducts->model()->setRows(std::move(rows));
     mProducts->setCurrentRow(0);
@@ -478,7 +478,7 @@ void BaseDataFrame::editCustomer()
     try {
         c = CustomerRepository(AppState::instance().database).find(id);
     } catch (const DbError &e) {
-        showFailure(e.message());
+        showFailure(e);
         return;
     }
     if (!c)
@@ -503,7 +503,7 @@ void BaseDataFrame::editArticle()
     try {
         a = ArticleRepository(AppState::instance().database).find(code);
     } catch (const DbError &e) {
-        showFailure(e.message());
+        showFailure(e);
         return;
     }
     if (!a)
@@ -583,7 +583,7 @@ void BaseDataFrame::storeCustomer()
         CustomerRepository customers(AppState::instance().database);
         outcome = mEditingCustomer ? customers.replace(*mEditingCustomer, *c) : customers.add(*c);
     } catch (const DbError &e) {
-        showFailure(e.message());
+        showFailure(e);
         return;
     }
     if (outcome == CustomerRepository::Outcome::CodeInUse) {
@@ -610,7 +610,7 @@ void BaseDataFrame::storeArticle()
         ArticleRepository articles(AppState::instance().database);
         outcome = mEditingArticle ? articles.replace(*mEditingArticle, *a) : articles.add(*a);
     } catch (const DbError &e) {
-        showFailure(e.message());
+        showFailure(e);
         return;
     }
     if (outcome == ArticleRepository::Outcome::CodeInUse) {
@@ -645,7 +645,7 @@ void BaseDataFrame::deleteCustomer()
             return;
         }
     } catch (const DbError &e) {
-        showFailure(e.message());
+        showFailure(e);
         return;
     }
     loadCustomers();
@@ -671,7 +671,7 @@ void BaseDataFrame::deleteArticle()
             return;
         }
     } catch (const DbError &e) {
-        showFailure(e.message());
+        showFailure(e);
         return;
     }
     loadArticles();
@@ -692,9 +692,9 @@ bool BaseDataFrame::mayChange()
     return passGate(Gate::ManagersAndMembers, msgBox(), window());
 }
 
-void BaseDataFrame::showFailure(const QString &message)
+void BaseDataFrame::showFailure(const DbError &error)
 {
-    msgBox()->reportFailure(message, window());
+    msgBox()->reportFailure(error, window());
 }
 
 } // namespace sarvek::ui

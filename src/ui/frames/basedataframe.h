@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dberror.h"
 #include "frame.h"
 #include "gridcolumn.h"
 
@@ -72,7 +73,7 @@ private:
     bool ask(const QString &text, const QString &okText, const QString &abortText);
     // The role gate of every button that changes a list: managers and members only.
     bool mayChange();
-    void showFailure(const QString &message);
+    void showFailure(const DbError &error);
 
     QTabWidget *mTabs;
     Grid *mCustomers = nullptr;

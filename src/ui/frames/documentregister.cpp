@@ -227,7 +227,8 @@ DocumentRegister::DocumentRegister(const QString &modeCode, QWidget *parent)
     body->addLayout(row, 1);
 
     connect(mGrid->view(), &GridView::rowActivated, this, &DocumentRegister::viewDocument);
-    connect(mModel, &QueryGridModel::fetchFailed, this, &DocumentRegister::showFailure);
+    connect(mModel, &QueryGridModel::fetchFailed, this,
+            [this](const QString &message) { msgBox()->reportFailure(message, window()); });
     connect(&AppState::instance(), &AppState::documentsChanged, this, &DocumentRegister::documentsChanged);
 
     setChangedFlag(false);
@@ -429,7 +430,7 @@ void DocumentRegister::loadRegister(RegisterFilter filter, const QString &first,
                      [reader = RegisterRowReader()](const QSqlQuery &q) mutable { return registerCells(reader.read(q)); });
     } catch (const DbError &e) {
         mModel->reset();
-        showFailure(e.message());
+        showFailure(e);
         return;
     }
     if (mModel->rowCount() > 0)
@@ -445,7 +446,7 @@ void DocumentRegister::loadPickedCustomer(const QString &code)
     try {
         customer = CustomerRepository(AppState::instance().database).find(id);
     } catch (const DbError &e) {
-        showFailure(e.message());
+        showFailure(e);
         return;
     }
     if (!customer)
@@ -527,7 +528,7 @@ void DocumentRegister::deleteDocument()
     try {
         DocumentRepository(AppState::instance().database).remove(value, mMode);
     } catch (const DbError &e) {
-        showFailure(e.message());
+        showFailure(e);
         return;
     }
     setChangedFlag(true);
@@ -560,7 +561,7 @@ void DocumentRegister::exportToExcel()
         book.emplace(registerWorkbook(AppState::instance().database, mQuery, exportColumns(), progress->rows()));
     } catch (const DbError &e) {
         progress.reset();
-        showFailure(e.message());
+        showFailure(e);
         return;
     }
     try {
@@ -590,9 +591,9 @@ void DocumentRegister::setFileOpener(FileOpener opener)
     theOpener = opener ? opener : &openWithDesktop;
 }
 
-void DocumentRegister::showFailure(const QString &message)
+void DocumentRegister::showFailure(const DbError &error)
 {
-    msgBox()->reportFailure(message, window());
+    msgBox()->reportFailure(error, window());
 }
 
 } // namespace sarvek::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dberror.h"
 #include "frame.h"
 #include "registerquery.h"
 
@@ -93,7 +94,7 @@ private:
     void setChangedFlag(bool changed);
     void openEditor(int editorMode);
     QList<XlsColumn> exportColumns() const;
-    void showFailure(const QString &message);
+    void showFailure(const DbError &error);
 
     QString mMode;
     RegisterQuery mQuery;

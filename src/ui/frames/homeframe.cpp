@@ -99,7 +99,7 @@ void HomeFrame::search()
             return;
         }
     } catch (const DbError &e) {
-        msgBox()->reportFailure(e.message(), window());
+        msgBox()->reportFailure(e, window());
         return;
     }
     state.searchText = mSearch->text();

@@ -41,6 +41,19 @@ const QString noCustomerText =
     QStringLiteral("متاسفانه مشتری برای این فاکتور مشخص نشده است. لطفا آن را انتخاب نمایید.");
 const QString understoodBang = QStringLiteral("متوجه شدم!");
 const QString numberInUseText = QStringLiteral("شماره %1 پیش از این برای %2 دیگری ثبت شده است. لطفا شماره دیگری وارد نمایید.");
+const QString numberInUseOfferText =
+    QStringLiteral("شماره %1 پیش از این برای %2 دیگری ثبت شده است. آیا با شماره %3 که آزاد است ذخیره شود؟");
+const QString changedMeanwhileText = QStringLiteral(
+    "این %1 پس از آنکه آن را باز کردید در برنامه دیگری تغییر کرده است. آیا آنچه اینجا می بینید به جای آن ذخیره شود؟\n"
+    "اگر «خیر» را بزنید چیزی ذخیره نمی شود؛ برای دیدن تغییرات، این صفحه را ببندید و دوباره باز کنید.");
+const QString deletedMeanwhileText = QStringLiteral(
+    "این %1 پس از آنکه آن را باز کردید در برنامه دیگری پاک شده است. آیا دوباره ذخیره شود؟");
+const QString changedBeforeConversionText = QStringLiteral(
+    "این پیش فاکتور پس از آنکه آن را باز کردید در برنامه دیگری تغییر کرده است. آیا آنچه اینجا می بینید به فاکتور "
+    "تبدیل شود؟");
+const QString deletedBeforeConversionText = QStringLiteral(
+    "این پیش فاکتور پس از آنکه آن را باز کردید در برنامه دیگری پاک یا به فاکتور تبدیل شده است. آیا باز هم به فاکتور "
+    "تبدیل شود؟");
 const QString notANumberText = QStringLiteral("مقدار «%1» باید عدد باشد.");
 
 // Shows the tax percentage with as few decimals as it needs.
@@ -385,7 +398,7 @@ void InvoiceEditor::openByMode()
             break;
         }
     } catch (const DbError &e) {
-        msgBox()->reportFailure(e.message(), window());
+        msgBox()->reportFailure(e, window());
     }
 }
 
@@ -394,6 +407,7 @@ void InvoiceEditor::loadInvoice(double number)
     const std::optional<Document> doc = DocumentRepository(AppState::instance().database).load(number, mMode);
     if (!doc)
         return;
+    mRevision = doc->revision;
     mDate->setJalaliText(doc->date);
     mSellMode->setCurrentIndex(doc->sellMode == u"1" ? 1 : 0);
     mTax->blockSignals(true);
@@ -446,7 +460,7 @@ void InvoiceEditor::fillCustomer(const QString &code)
     try {
         c = CustomerRepository(AppState::instance().database).find(id);
     } catch (const DbError &e) {
-        msgBox()->reportFailure(e.message(), window());
+        msgBox()->reportFailure(e, window());
         return;
     }
     if (!c)
@@ -475,7 +489,7 @@ void InvoiceEditor::fillArticleRow(const QString &code)
     try {
         a = ArticleRepository(AppState::instance().database).find(id);
     } catch (const DbError &e) {
-        msgBox()->reportFailure(e.message(), window());
+        msgBox()->reportFailure(e, window());
         return;
     }
     if (!a)
@@ -601,6 +615,46 @@ bool InvoiceEditor::readHeader(Document &doc)
     return true;
 }
 
+QString InvoiceEditor::kindName() const
+{
+    return isPreInvoice() ? QStringLiteral("پیش فاکتور") : QStringLiteral("فاکتور");
+}
+
+bool InvoiceEditor::resolveRefusal(const SaveResult &result, Document &doc, bool converting)
+{
+    switch (result.outcome) {
+    case SaveOutcome::Saved:
+        return false;
+    case SaveOutcome::NumberTaken:
+        if (converting) {
+            warnNumberInUse(doc.number);
+            return false;
+        }
+        if (msgBox()->ask(texts::warning,
+                          numberInUseOfferText.arg(plainText(doc.number), kindName(), plainText(result.freeNumber)),
+                          window())) {
+            doc.number = result.freeNumber;
+            mNumber->setText(plainText(doc.number));
+            return true;
+        }
+        mNumber->setFocus();
+        return false;
+    case SaveOutcome::ChangedMeanwhile:
+        if (!msgBox()->ask(texts::warning, converting ? changedBeforeConversionText : changedMeanwhileText.arg(kindName()),
+                           window()))
+            return false;
+        doc.revision = result.revision;
+        return true;
+    case SaveOutcome::DeletedMeanwhile:
+        if (!msgBox()->ask(texts::warning, converting ? deletedBeforeConversionText : deletedMeanwhileText.arg(kindName()),
+                           window()))
+            return false;
+        doc.revision.clear();
+        return true;
+    }
+    return false;
+}
+
 bool InvoiceEditor::saveInvoice()
 {
     if (!passGate(Gate::ManagersAndMembers, msgBox(), window()))
@@ -608,20 +662,23 @@ bool InvoiceEditor::saveInvoice()
     Document doc;
     if (!readHeader(doc))
         return false;
+    if (ownsNumber(doc.number))
+        doc.revision = mRevision;
     AppState &state = AppState::instance();
     DocumentRepository documents(state.database);
-    try {
-        if (!ownsNumber(doc.number) && documents.exists(doc.number, mMode))
-            throw NumberInUse(doc.number, mMode);
-        documents.save(doc);
-    } catch (const NumberInUse &e) {
-        warnNumberInUse(e.number());
+    SaveResult result;
+    do {
+        try {
+            result = documents.save(doc);
+        } catch (const DbError &e) {
+            msgBox()->reportFailure(e, window());
+            return false;
+        }
+    } while (resolveRefusal(result, doc, false));
+    if (!result.saved())
         return false;
-    } catch (const DbError &e) {
-        msgBox()->reportFailure(e.message(), window());
-        return false;
-    }
     mOwnNumber = plainText(doc.number);
+    mRevision = result.revision;
     (isPreInvoice() ? state.preInvoicesChanged : state.invoicesChanged) = true;
     emit state.documentsChanged(mMode);
     return true;
@@ -634,9 +691,7 @@ bool InvoiceEditor::ownsNumber(double number) const
 
 void InvoiceEditor::warnNumberInUse(double number)
 {
-    msgBox()->warn(numberInUseText.arg(plainText(number),
-                                       isPreInvoice() ? QStringLiteral("پیش فاکتور") : QStringLiteral("فاکتور")),
-                   window());
+    msgBox()->warn(numberInUseText.arg(plainText(number), kindName()), window());
     mNumber->setFocus();
 }
 
@@ -654,17 +709,21 @@ void InvoiceEditor::convertToInvoice()
     Document doc;
     if (!readHeader(doc))
         return;
+    if (ownsNumber(doc.number))
+        doc.revision = mRevision;
     AppState &state = AppState::instance();
-    try {
-        HijriDate today;
-        DocumentRepository(state.database).convertToInvoice(doc, today.hijriDate(), ownsNumber(doc.number));
-    } catch (const NumberInUse &e) {
-        warnNumberInUse(e.number());
+    DocumentRepository documents(state.database);
+    SaveResult result;
+    do {
+        try {
+            result = documents.convertToInvoice(doc, HijriDate().hijriDate());
+        } catch (const DbError &e) {
+            msgBox()->reportFailure(e, window());
+            return;
+        }
+    } while (resolveRefusal(result, doc, true));
+    if (!result.saved())
         return;
-    } catch (const DbError &e) {
-        msgBox()->reportFailure(e.message(), window());
-        return;
-    }
     state.preInvoicesChanged = true;
     state.invoicesChanged = true;
     emit state.documentsChanged(PreInvoiceModeCode);

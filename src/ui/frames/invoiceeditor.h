@@ -2,6 +2,7 @@
 
 #include "frame.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QComboBox;
@@ -12,6 +13,7 @@ class QPlainTextEdit;
 
 namespace sarvek {
 struct Document;
+struct SaveResult;
 }
 
 namespace sarvek::ui {
@@ -91,11 +93,18 @@ private:
     bool ownsNumber(double number) const;
     void warnNumberInUse(double number);
     double taxPercent() const;
+    // The user's answer when a save or conversion was refused because of another program's
+    // document; true when `doc` was changed so that trying again does what the user chose.
+    bool resolveRefusal(const SaveResult &result, Document &doc, bool converting);
+    QString kindName() const;
 
     QString mMode;
     bool mSaved = false;
     // The number this editor stored its new document under; saving again may replace it.
     QString mOwnNumber;
+    // The stored state of the document this editor opened or last saved; empty while it
+    // has stored nothing.
+    QByteArray mRevision;
     QLineEdit *mNumber = nullptr;
     JalaliDateEdit *mDate = nullptr;
     QLineEdit *mCustomerCode = nullptr;

@@ -146,7 +146,7 @@ void SearchResultFrame::search()
                      [reader = RegisterRowReader()](const QSqlQuery &q) mutable { return resultCells(reader.read(q)); });
     } catch (const DbError &e) {
         mModel->reset();
-        msgBox()->reportFailure(e.message(), window());
+        msgBox()->reportFailure(e, window());
         return;
     }
     if (mModel->rowCount() == 0) {

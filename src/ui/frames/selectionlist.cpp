@@ -106,7 +106,7 @@ void SelectionList::load()
             break;
         }
     } catch (const DbError &e) {
-        msgBox()->reportFailure(e.message(), window());
+        msgBox()->reportFailure(e, window());
     }
 }
 

@@ -251,7 +251,7 @@ void SettingsFrame::loadSettings()
         mLoaded = SettingsRepository(AppState::instance().database).load();
     } catch (const DbError &e) {
         mLoaded.reset();
-        msgBox()->reportFailure(e.message(), window());
+        msgBox()->reportFailure(e, window());
     }
     const CompanySettings shown = mLoaded.value_or(CompanySettings{});
     for (int f = 0; f < fieldCount; ++f)
@@ -284,7 +284,7 @@ void SettingsFrame::save()
             SettingsRepository(AppState::instance().database).save(enteredSettings());
         } catch (const DbError &e) {
             // The stored details are untouched; the typed ones stay for another try.
-            msgBox()->reportFailure(e.message(), window());
+            msgBox()->reportFailure(e, window());
             return;
         }
     }
@@ -328,7 +328,10 @@ void SettingsFrame::backup()
         ProgressWindow progress(backingUp, window());
         DatabaseBackup::backup(AppState::instance().database, folder, progress.callback());
     } catch (const DbError &e) {
-        msgBox()->warn(backupFailed + u'\n' + texts::engineSays + e.message(), window());
+        if (e.kind() != DbError::Failed)
+            msgBox()->reportFailure(e, window());
+        else
+            msgBox()->warn(backupFailed + u'\n' + texts::engineSays + e.message(), window());
         return;
     }
     reportSuccess(backupDone);
@@ -346,7 +349,10 @@ void SettingsFrame::restore()
         ProgressWindow progress(restoring, window());
         DatabaseBackup::restore(state.database, folder, progress.callback());
     } catch (const DbError &e) {
-        msgBox()->warn(restoreFailed + u'\n' + texts::engineSays + e.message(), window());
+        if (e.kind() != DbError::Failed)
+            msgBox()->reportFailure(e, window());
+        else
+            msgBox()->warn(restoreFailed + u'\n' + texts::engineSays + e.message(), window());
         return;
     }
     // Every list reads the restored file from now on; those that stay open reload.

@@ -240,7 +240,7 @@ void UserFrame::loadUsers()
     } catch (const DbError &e) {
         mUsers.clear();
         mGrid->model()->clear();
-        msgBox()->reportFailure(e.message(), window());
+        msgBox()->reportFailure(e, window());
         return;
     }
     QVector<QStringList> rows;
@@ -332,7 +332,7 @@ void UserFrame::save()
         else
             users.add(enteredUser(), mPassword->text());
     } catch (const DbError &e) {
-        msgBox()->reportFailure(e.message(), window());
+        msgBox()->reportFailure(e, window());
         return;
     }
     resetPanel();
@@ -373,7 +373,7 @@ void UserFrame::deleteUser()
     try {
         UserRepository(AppState::instance().database).remove(u.key, u.id);
     } catch (const DbError &e) {
-        msgBox()->reportFailure(e.message(), window());
+        msgBox()->reportFailure(e, window());
         return;
     }
     if (mEditing && mEditing->key == u.key)

@@ -53,7 +53,10 @@ void printDocument(QWidget *parent, const QString &number, const QString &modeCo
     try {
         prepared = print.prepare(number, modeCode);
     } catch (const DbError &e) {
-        box.showFailure(texts::operationFailed + u'\n' + texts::engineSays + e.message(), parent);
+        if (e.kind() != DbError::Failed)
+            box.reportFailure(e, parent);
+        else
+            box.showFailure(texts::operationFailed + u'\n' + texts::engineSays + e.message(), parent);
         return;
     }
     if (!prepared) {

@@ -1,0 +1,345 @@
+// Two programs on one database file: locks, change detection, numbers, lists and restore.
+// "Another program" is a second connection to the file (in this process or in a child
+// process running the writer beside these tests).
+
+#include "appstate.h"
+#include "documentrepository.h"
+#include "framehost.h"
+#include "frameregistry.h"
+#include "guitest.h"
+#include "invoiceeditor.h"
+#include "ksbutton.h"
+#include "mainwindow.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace sarvek;
+using namespace sarvek::test;
+using namespace sarvek::ui;
+
+namespace {
+
+Database &live()
+{
+    return AppState::instance().database;
+}
+
+Document document(double number, const QString &mode, const QString &comment)
+{
+    Document d;
+    d.number = number;
+    d.mode = mode;
+    d.date = QStringLiteral("1405/02/01");
+    d.taxPercent = 9;
+    d.sellMode = QStringLiteral("0");
+    d.customerCode = 7;
+    d.comment = comment;
+    d.lines = {{"1", "10", "", "2", "", "1000", "0"}};
+    return d;
+}
+
+QString storedComment(const Database &db, double number, const QString &mode)
+{
+    const std::optional<Document> d = DocumentRepository(const_cast<Database &>(db)).load(number, mode);
+    return d ? d->comment : QStringLiteral("(none)");
+}
+
+// This program's database in a fresh home, and another program's connection to the same file.
+struct TwoPrograms
+{
+    TwoPrograms()
+    {
+        home.openDatabase();
+        home.signInAs(QStringLiteral("admin"), 0);
+        other.open(live().path());
+        live().exec(QStringLiteral("INSERT INTO Customers (CUST_ID, CUST_Name) VALUES (7, 'شرکت آلفا')"));
+        live().exec(QStringLiteral("INSERT INTO Articles (ARTC_Code, ARTC_Name, ARTC_Price) VALUES (10, 'کالا', 1000)"));
+    }
+
+    TestHome home;
+    Database other;
+    DocumentRepository mine{live()};
+    DocumentRepository theirs{other};
+};
+
+// The editor of one kind opened in a frame host, as the main window opens it.
+InvoiceEditor *openEditor(FrameHost &host, int mode, const QString &number, const QString &kind = InvoiceModeCode)
+{
+    AppState::instance().invoiceEditorMode = mode;
+    AppState::instance().selectedInvoiceIndex = number;
+    return qobject_cast<InvoiceEditor *>(
+        host.showFrame(kind == InvoiceModeCode ? QStringLiteral("frmInvoice") : QStringLiteral("frmPreInvoice")));
+}
+
+// A file as an earlier version left it when two programs took the same numbers: invoice 1
+// stored twice alike, invoice 2 twice with different data and the lines of both, invoice 3
+// three times (the first and last alike), beside pre-invoice 2 and invoice 5.
+void writeFileWithTwins(const QString &path)
+{
+    Database old;
+    old.open(path);
+    old.exec(QStringLiteral("DROP INDEX uxInvoiceListIndexMode"));
+    old.exec(QStringLiteral("PRAGMA user_version = 3"));
+    auto header = [&](int number, const char *mode, const char *comment) {
+        old.exec(QStringLiteral("INSERT INTO InvoiceList (ILST_Index, ILST_Date, ILST_Mode, ILST_Comment, ILST_CUST_Code) "
+                                "VALUES (?, '1404/01/01', ?, ?, 7)"),
+                 {number, QLatin1StringView(mode), QString::fromUtf8(comment)});
+    };
+    header(1, "1", "a");
+    header(1, "1", "a");
+    header(2, "1", "old");
+    header(2, "1", "new");
+    header(2, "0", "pre");
+    header(5, "1", "five");
+    header(3, "1", "c");
+    header(3, "1", "c2");
+    header(3, "1", "c");
+    for (int row : {1, 2})
+        old.exec(QStringLiteral("INSERT INTO Invoice (Inv_ILST_Index, Inv_Row, Inv_QTY, Inv_Fee, Inv_Discount, Inv_ILST_Mode) "
+                                "VALUES (2, ?, 1, 100, 0, '1')"),
+                 {row});
+}
+
+} // namespace
+
+class TestSharedFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerFrames(); }
+
+    // A writer waits for another program's write lock and, when it is not given up in time,
+    // fails as busy; reading goes on meanwhile, and writing works once the lock is free.
+    void aWriterWaitsForTheLockThenFailsAsBusy()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.db"));
+        Database first;
+        first.open(path);
+        Database second;
+        second.setBusyTimeout(300);
+        second.open(path);
+        first.transaction([&] {
+            first.exec(QStringLiteral("INSERT INTO Articles (ARTC_Code) VALUES (1)"));
+            QCOMPARE(second.scalar(QStringLiteral("SELECT count(*) FROM Articles")).toInt(), 0);
+            QElapsedTimer waited;
+            waited.start();
+            try {
+                second.transaction([&] { second.exec(QStringLiteral("INSERT INTO Articles (ARTC_Code) VALUES (2)")); });
+                QFAIL("the second writer did not wait for the first");
+            } catch (const DbError &e) {
+                QVERIFY2(e.isBusy(), qPrintable(e.message()));
+            }
+            QVERIFY2(waited.elapsed() >= 250, qPrintable(QString::number(waited.elapsed())));
+        });
+        second.transaction([&] { second.exec(QStringLiteral("INSERT INTO Articles (ARTC_Code) VALUES (2)")); });
+        QCOMPARE(first.scalar(QStringLiteral("SELECT group_concat(ARTC_Code) FROM Articles")).toString(),
+                 QStringLiteral("1.0,2.0"));
+    }
+
+    void dataVersionMovesOnlyForOtherProgramsChanges()
+    {
+        TwoPrograms p;
+        const qint64 start = live().dataVersion();
+        p.mine.save(document(1, InvoiceModeCode, QStringLiteral("mine")));
+        QCOMPARE(live().dataVersion(), start);
+        p.theirs.save(document(2, InvoiceModeCode, QStringLiteral("theirs")));
+        const qint64 afterTheirs = live().dataVersion();
+        QVERIFY(afterTheirs != start);
+        QCOMPARE(live().dataVersion(), afterTheirs);
+    }
+
+    // A file written before numbers were unique: exact copies go, every other twin keeps its
+    // data under the next free number with a copy of the lines, and the database refuses
+    // twins from then on.
+    void twinsStoredEarlierAreSeparated()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.db"));
+        writeFileWithTwins(path);
+        Database db;
+        db.open(path);
+        QCOMPARE(db.schemaVersion(), Database::latestSchemaVersion());
+        const QVector<RenumberedDocument> moved = db.renumberedDocuments();
+        QCOMPARE(moved.size(), 2);
+        QCOMPARE(moved[0].mode, InvoiceModeCode);
+        QCOMPARE(moved[0].oldNumber, 2.0);
+        QCOMPARE(moved[0].newNumber, 6.0);
+        QCOMPARE(moved[1].oldNumber, 3.0);
+        QCOMPARE(moved[1].newNumber, 7.0);
+
+        QStringList stored;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ILST_Index, ILST_Mode, ILST_Comment, "
+                                             "(SELECT count(*) FROM Invoice WHERE Inv_ILST_Index = ILST_Index AND Inv_ILST_Mode = ILST_Mode) "
+                                             "FROM InvoiceList ORDER BY ILST_Mode, ILST_Index"));
+        while (q.next())
+            stored << QStringLiteral("%1/%2 %3 %4").arg(q.value(0).toInt()).arg(q.value(1).toString(), q.value(2).toString()).arg(q.value(3).toInt());
+        QCOMPARE(stored, (QStringList{"2/0 pre 0", "1/1 a 0", "2/1 new 2", "3/1 c 0", "5/1 five 0", "6/1 old 2", "7/1 c2 0"}));
+
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec(QStringLiteral("INSERT INTO InvoiceList (ILST_Index, ILST_Mode) VALUES (2, '1')")));
+        db.exec(QStringLiteral("INSERT INTO InvoiceList (ILST_Index, ILST_Mode) VALUES (2, '2')"));
+        db.close();
+        db.open(path);
+        QVERIFY(db.renumberedDocuments().isEmpty());
+    }
+
+    void theUserIsToldWhichDocumentsGotNewNumbers()
+    {
+        TestHome home;
+        writeFileWithTwins(AppState::instance().folders.dataBaseDir + DatabaseBaseName + QStringLiteral(".db"));
+        home.openDatabase();
+        home.signInAs(QStringLiteral("admin"), 0);
+        ModalAnswerer answers;
+        answers.answerOk();
+        MainWindow window;
+        window.show();
+        QTRY_COMPARE(answers.seen.size(), 1);
+        const QString text = answers.seen[0].text;
+        QVERIFY2(text.contains(QStringLiteral("فاکتور شماره 2: اکنون شماره 6")) && text.contains(QStringLiteral("شماره 3: اکنون شماره 7")),
+                 qPrintable(text));
+        QVERIFY(live().renumberedDocuments().isEmpty());
+    }
+
+    void saveRefusesWhatAnotherProgramStored()
+    {
+        TwoPrograms p;
+        // A new document whose number another program took.
+        QVERIFY(p.theirs.save(document(1, InvoiceModeCode, QStringLiteral("theirs"))).saved());
+        SaveResult r = p.mine.save(document(1, InvoiceModeCode, QStringLiteral("mine")));
+        QCOMPARE(r.outcome, SaveOutcome::NumberTaken);
+        QCOMPARE(r.freeNumber, 2.0);
+        QCOMPARE(storedComment(live(), 1, InvoiceModeCode), QStringLiteral("theirs"));
+
+        // An edit of a document another program changed since it was read.
+        Document mine = *p.mine.load(1, InvoiceModeCode);
+        Document theirs = *p.theirs.load(1, InvoiceModeCode);
+        theirs.comment = QStringLiteral("theirs, changed");
+        const SaveResult theirSave = p.theirs.save(theirs);
+        QVERIFY(theirSave.saved());
+        mine.comment = QStringLiteral("mine, changed");
+        r = p.mine.save(mine);
+        QCOMPARE(r.outcome, SaveOutcome::ChangedMeanwhile);
+        QCOMPARE(r.revision, theirSave.revision);
+        QCOMPARE(storedComment(live(), 1, InvoiceModeCode), QStringLiteral("theirs, changed"));
+        mine.revision = r.revision; // the user chose to save over it
+        r = p.mine.save(mine);
+        QVERIFY(r.saved());
+        QCOMPARE(storedComment(p.other, 1, InvoiceModeCode), QStringLiteral("mine, changed"));
+        QCOMPARE(r.revision, p.theirs.load(1, InvoiceModeCode)->revision);
+
+        // Saving the same document again needs nothing new; one deleted meanwhile does.
+        mine.revision = r.revision;
+        QVERIFY(p.mine.save(mine).saved());
+        p.theirs.remove(1, InvoiceModeCode);
+        r = p.mine.save(mine);
+        QCOMPARE(r.outcome, SaveOutcome::DeletedMeanwhile);
+        QVERIFY(!p.theirs.exists(1, InvoiceModeCode));
+        mine.revision.clear();
+        QVERIFY(p.mine.save(mine).saved());
+        QCOMPARE(storedComment(p.other, 1, InvoiceModeCode), QStringLiteral("mine, changed"));
+    }
+
+    void conversionRemovesOnlyThePreInvoiceItWasReadFrom()
+    {
+        TwoPrograms p;
+        QVERIFY(p.theirs.save(document(4, PreInvoiceModeCode, QStringLiteral("theirs"))).saved());
+        // A pre-invoice never stored, bearing the number of theirs.
+        SaveResult r = p.mine.convertToInvoice(document(4, PreInvoiceModeCode, QStringLiteral("mine")), QStringLiteral("1405/03/01"));
+        QCOMPARE(r.outcome, SaveOutcome::NumberTaken);
+        QVERIFY(p.mine.exists(4, PreInvoiceModeCode));
+        QCOMPARE(p.mine.count(), 1);
+
+        Document mine = *p.mine.load(4, PreInvoiceModeCode);
+        Document theirs = *p.theirs.load(4, PreInvoiceModeCode);
+        theirs.comment = QStringLiteral("changed");
+        QVERIFY(p.theirs.save(theirs).saved());
+        r = p.mine.convertToInvoice(mine, QStringLiteral("1405/03/01"));
+        QCOMPARE(r.outcome, SaveOutcome::ChangedMeanwhile);
+        QCOMPARE(p.mine.count(), 1);
+
+        // Another program converted it first.
+        mine.revision = r.revision;
+        QVERIFY(p.theirs.convertToInvoice(*p.theirs.load(4, PreInvoiceModeCode), QStringLiteral("1405/03/01")).saved());
+        r = p.mine.convertToInvoice(mine, QStringLiteral("1405/03/01"));
+        QCOMPARE(r.outcome, SaveOutcome::DeletedMeanwhile);
+        QVERIFY(p.mine.exists(1, InvoiceModeCode));
+        QVERIFY(!p.mine.exists(2, InvoiceModeCode));
+    }
+
+    // The editor's save: a number taken meanwhile is offered the next free one.
+    void theEditorOffersTheNextFreeNumber()
+    {
+        TwoPrograms p;
+        FrameHost host;
+        host.resize(1356, 560);
+        host.show();
+        InvoiceEditor *e = openEditor(host, EditorNew, {});
+        QCOMPARE(e->numberField()->text(), QStringLiteral("1"));
+        e->customerCodeField()->setText(QStringLiteral("7"));
+        e->commentField()->setPlainText(QStringLiteral("mine"));
+        QVERIFY(p.theirs.save(document(1, InvoiceModeCode, QStringLiteral("theirs"))).saved());
+
+        ModalAnswerer answers;
+        answers.answerOk();
+        click(e->saveButton());
+        QCOMPARE(answers.seen.size(), 1);
+        QVERIFY2(answers.seen[0].hadAbort && answers.seen[0].text.contains(QStringLiteral("2")), qPrintable(answers.describe()));
+        QCOMPARE(e->numberField()->text(), QStringLiteral("2"));
+        QCOMPARE(storedComment(p.other, 1, InvoiceModeCode), QStringLiteral("theirs"));
+        QCOMPARE(storedComment(p.other, 2, InvoiceModeCode), QStringLiteral("mine"));
+        QVERIFY(e->isReleased());
+    }
+
+    // An edit of a document another program changed or deleted meanwhile asks first.
+    void theEditorAsksBeforeSavingOverAnotherProgram_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("changed") << false;
+        QTest::newRow("deleted") << true;
+    }
+
+    void theEditorAsksBeforeSavingOverAnotherProgram()
+    {
+        QFETCH(bool, deleted);
+        TwoPrograms p;
+        QVERIFY(p.mine.save(document(3, InvoiceModeCode, QStringLiteral("first"))).saved());
+        FrameHost host;
+        host.resize(1356, 560);
+        host.show();
+        InvoiceEditor *e = openEditor(host, EditorEdit, QStringLiteral("3"));
+        e->commentField()->setPlainText(QStringLiteral("mine"));
+        if (deleted) {
+            p.theirs.remove(3, InvoiceModeCode);
+        } else {
+            Document theirs = *p.theirs.load(3, InvoiceModeCode);
+            theirs.comment = QStringLiteral("theirs");
+            QVERIFY(p.theirs.save(theirs).saved());
+        }
+        const QString before = storedComment(p.other, 3, InvoiceModeCode);
+
+        ModalAnswerer answers;
+        answers.answerAbort();
+        click(e->saveButton());
+        QCOMPARE(answers.seen.size(), 1);
+        QVERIFY(answers.seen[0].hadAbort);
+        QVERIFY(!e->isReleased());
+        QCOMPARE(storedComment(p.other, 3, InvoiceModeCode), before);
+
+        answers.answerOk();
+        click(e->saveButton());
+        QCOMPARE(answers.seen.size(), 2);
+        QCOMPARE(answers.seen[1].text, answers.seen[0].text);
+        QVERIFY(e->isReleased());
+        QCOMPARE(storedComment(p.other, 3, InvoiceModeCode), QStringLiteral("mine"));
+        QCOMPARE(answers.unexpectedCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestSharedFile)
+#include "tst_sharedfile.moc"
