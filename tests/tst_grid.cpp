@@ -38,7 +38,9 @@ private slots:
         auto *model = new QueryGridModel(&grid);
         grid.setModel(model);
         grid.setColumns({{QStringLiteral("کد"), 80, QStringLiteral("%.0n")}, {QStringLiteral("نام"), 200}});
-        model->load(db, QStringLiteral("SELECT CUST_ID, CUST_Name FROM Customers ORDER BY CUST_ID"), {},
+        model->load(db,
+                    PagedQuery({QStringLiteral("CUST_ID, CUST_Name"), QStringLiteral("Customers"), {}, {},
+                                {QStringLiteral("CUST_ID")}, {QStringLiteral("Customers")}, true}),
                     [](const QSqlQuery &q) { return QStringList{q.value(0).toString(), q.value(1).toString()}; });
         grid.resize(400, 300);
         grid.show();

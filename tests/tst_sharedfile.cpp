@@ -3,14 +3,20 @@
 // process running the writer beside these tests).
 
 #include "appstate.h"
+#include "documentregister.h"
 #include "documentrepository.h"
 #include "framehost.h"
 #include "frameregistry.h"
 #include "guitest.h"
 #include "invoiceeditor.h"
 #include "ksbutton.h"
+#include "grid.h"
 #include "mainwindow.h"
+#include "pagedquery.h"
+#include "querygridmodel.h"
+#include "registerquery.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -103,6 +109,23 @@ void writeFileWithTwins(const QString &path)
         old.exec(QStringLiteral("INSERT INTO Invoice (Inv_ILST_Index, Inv_Row, Inv_QTY, Inv_Fee, Inv_Discount, Inv_ILST_Mode) "
                                 "VALUES (2, ?, 1, 100, 0, '1')"),
                  {row});
+}
+
+// Headers as a page reader lists them: date, number and kind of each, joined by spaces.
+QString pagedRows(const Database &db, PagedQuery query, int pageSize)
+{
+    QStringList rows;
+    while (!query.atEnd())
+        query.fetch(db, pageSize, [&](const QSqlQuery &q) {
+            rows << q.value(0).toString() + u'/' + q.value(1).toString() + u'/' + q.value(2).toString();
+        });
+    return rows.join(u' ');
+}
+
+void addHeader(const Database &db, const QVariant &number, const QVariant &date, const QString &mode, int customer)
+{
+    db.exec(QStringLiteral("INSERT INTO InvoiceList (ILST_Index, ILST_Date, ILST_Mode, ILST_CUST_Code) VALUES (?, ?, ?, ?)"),
+            {number, date, mode, customer});
 }
 
 } // namespace
@@ -270,6 +293,96 @@ private slots:
         QCOMPARE(r.outcome, SaveOutcome::DeletedMeanwhile);
         QVERIFY(p.mine.exists(1, InvoiceModeCode));
         QVERIFY(!p.mine.exists(2, InvoiceModeCode));
+    }
+
+    // Every page size lists exactly the same rows in the same order, newest first; rows tied
+    // on date and number (other kinds, a customer code stored twice) are told apart, and rows
+    // without date or number come last.
+    void everyPageSizeListsTheSameRows_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        for (int size : {1, 2, 3, 7, 100})
+            QTest::addRow("pages of %d", size) << size;
+    }
+
+    void everyPageSizeListsTheSameRows()
+    {
+        QFETCH(int, pageSize);
+        TestHome home;
+        home.openDatabase();
+        Database &db = live();
+        for (int id : {1, 2, 2})
+            db.exec(QStringLiteral("INSERT INTO Customers (CUST_ID, CUST_Name) VALUES (?, 'c')"), {id});
+        addHeader(db, 1, QStringLiteral("1403/01/01"), InvoiceModeCode, 1);
+        addHeader(db, 2, QStringLiteral("1403/01/01"), InvoiceModeCode, 2);
+        addHeader(db, 2, QStringLiteral("1403/01/01"), ExtraModeCode, 1);
+        addHeader(db, 3, QStringLiteral("1402/12/29"), InvoiceModeCode, 1);
+        addHeader(db, 4, QVariant(QMetaType(QMetaType::QString)), InvoiceModeCode, 1);
+        addHeader(db, QVariant(QMetaType(QMetaType::Double)), QStringLiteral("1403/02/02"), InvoiceModeCode, 1);
+        addHeader(db, 5, QStringLiteral("1404/01/01"), PreInvoiceModeCode, 1);
+        addHeader(db, 6, QStringLiteral("1403/06/01"), InvoiceModeCode, 3); // no such customer
+
+        // Ties go newest row first: the extra kind's number 2 was stored after the invoice.
+        const QString expected = QStringLiteral("1403/01/01/2/2 1403/01/01/2/1 1403/01/01/2/1 1403/01/01/1/1 "
+                                                "1402/12/29/3/1 1403/02/02//1 /4/1");
+        const PagedQuery register_ = newestDocumentsFirst(
+            QStringLiteral("ILST_Date, ILST_Index, ILST_Mode"), RegisterQuery::all(InvoiceModeCode).pages().spec().where,
+            RegisterQuery::all(InvoiceModeCode).values());
+        QCOMPARE(pagedRows(db, register_, pageSize), expected);
+        const PagedQuery search = newestDocumentsFirst(QStringLiteral("ILST_Date, ILST_Index, ILST_Mode"), {}, {});
+        QCOMPARE(pagedRows(db, search, pageSize).split(u' ').size(),
+                 db.scalar(QStringLiteral("SELECT count(*) FROM InvoiceList JOIN Customers ON ILST_CUST_Code = CUST_ID")).toInt());
+    }
+
+    // Between two pages another program saves, and then this one saves too: nothing of the
+    // list holds the file. A document added meanwhile after the rows read shows up once.
+    void aListBeingReadLetsEveryoneWrite()
+    {
+        TwoPrograms p;
+        for (int n = 1; n <= 10; ++n)
+            QVERIFY(p.mine.save(document(n, InvoiceModeCode, QString::number(n))).saved());
+        PagedQuery pages = RegisterQuery::all(InvoiceModeCode).pages();
+        QStringList numbers;
+        const auto read = [&](const QSqlQuery &q) { numbers << q.value(0).toString(); };
+        QCOMPARE(pages.fetch(live(), 4, read), 4);
+
+        Document older = document(0.5, InvoiceModeCode, QStringLiteral("older"));
+        older.date = QStringLiteral("1400/01/01");
+        QVERIFY(p.theirs.save(older).saved());
+        QVERIFY(p.mine.save(document(11, InvoiceModeCode, QStringLiteral("mine"))).saved());
+
+        while (!pages.atEnd())
+            pages.fetch(live(), 4, read);
+        QCOMPARE(numbers.join(u' '), QStringLiteral("10 9 8 7 6 5 4 3 2 1 0.5"));
+    }
+
+    // A register brought to the front (or its window activated) after another program saved
+    // lists the new document and keeps the current one; one with no change reads nothing.
+    void aRegisterShowsWhatAnotherProgramSaved()
+    {
+        TwoPrograms p;
+        for (int n = 1; n <= 5; ++n)
+            QVERIFY(p.mine.save(document(n, InvoiceModeCode, QString::number(n))).saved());
+        FrameHost host;
+        host.resize(1356, 560);
+        host.show();
+        auto *reg = qobject_cast<DocumentRegister *>(host.showFrame(QStringLiteral("frmInvoices")));
+        auto *model = static_cast<QueryGridModel *>(reg->grid()->model());
+        reg->grid()->setCurrentRow(2);
+        QCOMPARE(reg->grid()->currentCell(DocumentRegister::ColNumber), QStringLiteral("3"));
+
+        QVERIFY(p.theirs.save(document(6, InvoiceModeCode, QStringLiteral("theirs"))).saved());
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&host, &activate);
+        QCOMPARE(model->rowCount(), 6);
+        QCOMPARE(reg->grid()->cell(0, DocumentRegister::ColNumber), QStringLiteral("6"));
+        QCOMPARE(reg->grid()->currentCell(DocumentRegister::ColNumber), QStringLiteral("3"));
+
+        p.theirs.remove(3, InvoiceModeCode);
+        host.showFrame(QStringLiteral("frmPreInvoices"));
+        host.showFrame(QStringLiteral("frmInvoices"));
+        QCOMPARE(model->rowCount(), 5);
+        QCOMPARE(reg->grid()->currentRow(), 3);
     }
 
     // The editor's save: a number taken meanwhile is offered the next free one.

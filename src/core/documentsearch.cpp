@@ -1,6 +1,7 @@
 #include "documentsearch.h"
 
 #include "database.h"
+#include "registerquery.h"
 
 namespace sarvek {
 
@@ -20,6 +21,12 @@ QString DocumentSearch::statement()
         "INNER JOIN Customers ON InvoiceList.ILST_CUST_Code = Customers.CUST_ID "
         "WHERE Customers.CUST_Name LIKE ? ESCAPE '\\' "
         "ORDER BY InvoiceList.ILST_Date DESC, InvoiceList.ILST_Index DESC");
+}
+
+PagedQuery DocumentSearch::pages(const QString &text)
+{
+    return newestDocumentsFirst(QStringLiteral("InvoiceList.*, Customers.*"),
+                                QStringLiteral("Customers.CUST_Name LIKE ? ESCAPE '\\'"), values(text));
 }
 
 QVariantList DocumentSearch::values(const QString &text)

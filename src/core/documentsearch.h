@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pagedquery.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -22,6 +24,8 @@ public:
     // column of both) and its values for `text`.
     static QString statement();
     static QVariantList values(const QString &text);
+    // The same rows a page at a time.
+    static PagedQuery pages(const QString &text);
 
     // `text` as a LIKE pattern matching it anywhere, with '\' as the escape character.
     static QString containsPattern(const QString &text);

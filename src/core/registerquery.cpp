@@ -30,11 +30,12 @@ constexpr FilterName filterNames[] = {
     {RegisterFilter::CustomerSelected, "CustomerSelected"},
 };
 
-const QString selectList = QStringLiteral(
-    "SELECT InvoiceList.ILST_Index, InvoiceList.ILST_Date, Customers.CUST_Name, Customers.CUST_ECO_Code, "
+const QString columns = QStringLiteral(
+    "InvoiceList.ILST_Index, InvoiceList.ILST_Date, Customers.CUST_Name, Customers.CUST_ECO_Code, "
     "Customers.CUST_MeliCode, Customers.CUST_Phone1, Customers.CUST_Phone2, Customers.CUST_FAX, "
-    "InvoiceList.ILST_TotalPrice, InvoiceList.ILST_CUST_Code, InvoiceList.ILST_Mode "
-    "FROM InvoiceList INNER JOIN Customers ON InvoiceList.ILST_CUST_Code = Customers.CUST_ID ");
+    "InvoiceList.ILST_TotalPrice, InvoiceList.ILST_CUST_Code, InvoiceList.ILST_Mode");
+const QString documentsWithCustomers =
+    QStringLiteral("InvoiceList INNER JOIN Customers ON InvoiceList.ILST_CUST_Code = Customers.CUST_ID");
 const QString newestFirst = QStringLiteral(" ORDER BY InvoiceList.ILST_Date DESC, InvoiceList.ILST_Index DESC");
 
 QString text(const QSqlQuery &query, int column)
@@ -72,9 +73,23 @@ std::optional<RegisterFilter> filterFromKey(const QString &key)
 
 RegisterQuery::RegisterQuery(RegisterFilter filter, const QString &where, QVariantList values)
     : mFilter(filter)
-    , mStatement(selectList + QStringLiteral("WHERE ") + where + newestFirst)
+    , mWhere(where)
+    , mStatement(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + documentsWithCustomers
+                 + QStringLiteral(" WHERE ") + where + newestFirst)
     , mValues(std::move(values))
 {}
+
+PagedQuery RegisterQuery::pages() const
+{
+    return newestDocumentsFirst(columns, mWhere, mValues);
+}
+
+PagedQuery newestDocumentsFirst(const QString &columns, const QString &where, const QVariantList &values)
+{
+    return PagedQuery({columns, documentsWithCustomers, where, values,
+                       {QStringLiteral("InvoiceList.ILST_Date"), QStringLiteral("InvoiceList.ILST_Index")},
+                       {QStringLiteral("InvoiceList"), QStringLiteral("Customers")}});
+}
 
 RegisterQuery RegisterQuery::admitting(RegisterFilter filter, const QString &ownMode, const QString &condition,
                                        QVariantList values)

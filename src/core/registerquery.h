@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pagedquery.h"
 #include "xls/xlswriter.h"
 
 #include <QSqlRecord>
@@ -47,6 +48,8 @@ public:
     RegisterFilter filter() const { return mFilter; }
     const QString &statement() const { return mStatement; }
     const QVariantList &values() const { return mValues; }
+    // The same rows a page at a time, for a list that reads them as it scrolls.
+    PagedQuery pages() const;
     // The number of rows the statement lists.
     qint64 count(const Database &db) const;
 
@@ -58,9 +61,14 @@ private:
                                    QVariantList values);
 
     RegisterFilter mFilter = RegisterFilter::All;
+    QString mWhere;
     QString mStatement;
     QVariantList mValues;
 };
+
+// Document headers joined with their customers, newest first (by date, then number), a page
+// at a time: `columns` of the rows that meet `where`.
+PagedQuery newestDocumentsFirst(const QString &columns, const QString &where, const QVariantList &values);
 
 // "phone1 - phone2 - fax": each number trimmed and only when it is not empty, every phone
 // followed by " - ".

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -205,6 +206,7 @@ DocumentRegister::DocumentRegister(const QString &modeCode, QWidget *parent)
     : Frame(parent)
     , mMode(modeCode)
     , mQuery(RegisterQuery::all(modeCode))
+    , mChanges(AppState::instance().database)
 {
     setObjectName(isPreInvoice() ? QStringLiteral("frmPreInvoices") : QStringLiteral("frmInvoices"));
     FrameTitleBar *bar = nullptr;
@@ -227,8 +229,7 @@ DocumentRegister::DocumentRegister(const QString &modeCode, QWidget *parent)
     body->addLayout(row, 1);
 
     connect(mGrid->view(), &GridView::rowActivated, this, &DocumentRegister::viewDocument);
-    connect(mModel, &QueryGridModel::fetchFailed, this,
-            [this](const QString &message) { msgBox()->reportFailure(message, window()); });
+    connect(mModel, &QueryGridModel::fetchFailed, this, &DocumentRegister::showFailure);
     connect(&AppState::instance(), &AppState::documentsChanged, this, &DocumentRegister::documentsChanged);
 
     setChangedFlag(false);
@@ -380,7 +381,30 @@ QWidget *DocumentRegister::makeCustomerPart(QWidget *parent)
 
 void DocumentRegister::frameShown()
 {
+    refreshIfChanged();
     mGrid->view()->setFocus();
+}
+
+bool DocumentRegister::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && isVisible())
+        refreshIfChanged();
+    return Frame::event(e);
+}
+
+void DocumentRegister::refreshIfChanged()
+{
+    if (!mChanges.changed())
+        return;
+    const QStringList current{mGrid->currentCell(ColNumber), mGrid->currentCell(ColDate)};
+    const int row = mGrid->currentRow();
+    try {
+        mModel->reload();
+    } catch (const DbError &e) {
+        showFailure(e);
+        return;
+    }
+    mGrid->setCurrentRowMatching({ColNumber, ColDate}, current, row);
 }
 
 void DocumentRegister::periodChosen(int index)
@@ -425,8 +449,9 @@ void DocumentRegister::loadRegister(RegisterFilter filter, const QString &first,
         break;
     }
     mQuery = *query;
+    mChanges.reset();
     try {
-        mModel->load(AppState::instance().database, mQuery.statement(), mQuery.values(),
+        mModel->load(AppState::instance().database, mQuery.pages(),
                      [reader = RegisterRowReader()](const QSqlQuery &q) mutable { return registerCells(reader.read(q)); });
     } catch (const DbError &e) {
         mModel->reset();

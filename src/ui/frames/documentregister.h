@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dberror.h"
+#include "changewatch.h"
 #include "frame.h"
 #include "registerquery.h"
 
@@ -54,7 +55,11 @@ public:
     // The filter of the rows now listed.
     RegisterFilter currentFilter() const { return mQuery.filter(); }
 
+    // Coming to the front, the list reloads when another program changed the database.
     void frameShown() override;
+    // Reads the list again, keeping the current document, when another program changed the
+    // database since it was read.
+    void refreshIfChanged();
 
     // Lists the documents the filter selects: `first` is the start date of SelectedDate and
     // the customer code of CustomerSelected, `second` the end date of SelectedDate. A
@@ -82,6 +87,9 @@ public:
     using FileOpener = bool (*)(const QString &path);
     static void setFileOpener(FileOpener opener);
 
+protected:
+    bool event(QEvent *e) override;
+
 private:
     QWidget *makeToolBar();
     QScrollArea *makeFilterPanel();
@@ -98,6 +106,7 @@ private:
 
     QString mMode;
     RegisterQuery mQuery;
+    ChangeWatch mChanges;
     Grid *mGrid = nullptr;
     QueryGridModel *mModel = nullptr;
     QScrollArea *mFilterPanel = nullptr;

@@ -14,6 +14,7 @@
 #include "registerquery.h"
 #include "uitexts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -52,6 +53,7 @@ QStringList resultCells(const RegisterRow &row)
 
 SearchResultFrame::SearchResultFrame(QWidget *parent)
     : Frame(parent)
+    , mChanges(AppState::instance().database)
 {
     QVBoxLayout *body = setUpFrame(Icon::Search, title);
     body->addWidget(makeBar());
@@ -66,9 +68,8 @@ SearchResultFrame::SearchResultFrame(QWidget *parent)
     body->addWidget(mGrid, 1);
 
     connect(mGrid->view(), &GridView::rowActivated, this, &SearchResultFrame::viewDocument);
-    connect(mModel, &QueryGridModel::fetchFailed, this, [this](const QString &message) {
-        msgBox()->reportFailure(message, window());
-    });
+    connect(mModel, &QueryGridModel::fetchFailed, this,
+            [this](const DbError &error) { msgBox()->reportFailure(error, window()); });
     mSearch->setText(AppState::instance().searchText);
 }
 
@@ -128,6 +129,30 @@ void SearchResultFrame::frameShown()
     mGrid->setSearchFooterVisible(false);
     if (!mSearched)
         search();
+    else
+        refreshIfChanged();
+}
+
+bool SearchResultFrame::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && isVisible() && mSearched)
+        refreshIfChanged();
+    return Frame::event(e);
+}
+
+void SearchResultFrame::refreshIfChanged()
+{
+    if (!mChanges.changed())
+        return;
+    const QStringList current{mGrid->currentCell(ColNumber), mGrid->currentCell(ColMode)};
+    const int row = mGrid->currentRow();
+    try {
+        mModel->reload();
+    } catch (const DbError &e) {
+        msgBox()->reportFailure(e, window());
+        return;
+    }
+    mGrid->setCurrentRowMatching({ColNumber, ColMode}, current, row);
 }
 
 void SearchResultFrame::searchFor(const QString &text)
@@ -141,8 +166,9 @@ void SearchResultFrame::search()
 {
     mSearched = true;
     const QString text = AppState::instance().searchText;
+    mChanges.reset();
     try {
-        mModel->load(AppState::instance().database, DocumentSearch::statement(), DocumentSearch::values(text),
+        mModel->load(AppState::instance().database, DocumentSearch::pages(text),
                      [reader = RegisterRowReader()](const QSqlQuery &q) mutable { return resultCells(reader.read(q)); });
     } catch (const DbError &e) {
         mModel->reset();

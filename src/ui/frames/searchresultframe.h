@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changewatch.h"
 #include "frame.h"
 
 class QLineEdit;
@@ -29,14 +30,21 @@ public:
     KsButton *viewButton() const { return mView; }
     Grid *grid() const { return mGrid; }
 
-    // The first showing lists the matches of the shared search text.
+    // The first showing lists the matches of the shared search text; a later one reads them
+    // again when another program changed the database.
     void frameShown() override;
+    // Reads the matches again, keeping the current one, when another program changed the
+    // database since they were read.
+    void refreshIfChanged();
     // Lists the matches of the shared search text; says so when there is none.
     void search();
     // A new search from elsewhere (the home frame) while this frame lives.
     void searchFor(const QString &text);
     // Opens the current match in its editor, read-only.
     void viewDocument();
+
+protected:
+    bool event(QEvent *e) override;
 
 private:
     QWidget *makeBar();
@@ -47,6 +55,7 @@ private:
     KsButton *mSearchButton = nullptr;
     KsButton *mView = nullptr;
     bool mSearched = false;
+    ChangeWatch mChanges;
 };
 
 } // namespace sarvek::ui

@@ -106,6 +106,23 @@ QString Grid::currentCell(int col) const
     return row < 0 ? QString() : mModel->cell(row, col);
 }
 
+void Grid::setCurrentRowMatching(const QList<int> &columns, const QStringList &values, int fallback)
+{
+    const int rows = mModel->rowCount();
+    if (rows == 0)
+        return;
+    for (int r = 0; r < rows; ++r) {
+        bool same = true;
+        for (qsizetype i = 0; i < columns.size() && same; ++i)
+            same = mModel->cell(r, columns[i]) == values.value(i);
+        if (same) {
+            setCurrentRow(r);
+            return;
+        }
+    }
+    setCurrentRow(qBound(0, fallback, rows - 1));
+}
+
 bool Grid::isSearchFooterVisible() const
 {
     return !mFooter->isHidden();

@@ -50,6 +50,9 @@ public:
     QString cell(int row, int col) const;
     // The text of a cell of the current row, or empty when no row is current.
     QString currentCell(int col) const;
+    // Makes current the first row whose cells in `columns` hold `values`, else row `fallback`
+    // (or the last row when there are fewer); nothing when the grid is empty.
+    void setCurrentRowMatching(const QList<int> &columns, const QStringList &values, int fallback);
 
     bool isSearchFooterVisible() const;
     void setSearchFooterVisible(bool visible);

@@ -2,8 +2,6 @@
 
 #include "database.h"
 
-#include <QSqlError>
-
 namespace sarvek::ui {
 
 QueryGridModel::QueryGridModel(QObject *parent)
@@ -12,44 +10,65 @@ QueryGridModel::QueryGridModel(QObject *parent)
 
 void QueryGridModel::reset()
 {
-    mQuery = QSqlQuery();
-    mExhausted = true;
+    mDb = nullptr;
+    mQuery = PagedQuery();
+    mStopped = false;
     setRows({});
 }
 
-void QueryGridModel::load(const Database &db, const QString &sql, const QVariantList &values, RowBuilder builder)
+void QueryGridModel::load(const Database &db, PagedQuery query, RowBuilder builder)
 {
     reset();
+    mDb = &db;
+    mQuery = std::move(query);
     mBuilder = std::move(builder);
-    mQuery = db.exec(sql, values);
-    mExhausted = false;
-    fetchMore({});
+    appendRows(readRows(mBatch));
+}
+
+void QueryGridModel::reload()
+{
+    if (!mDb)
+        return;
+    const PagedQuery before = mQuery;
+    mQuery.restart();
+    try {
+        setRows(readRows(qMax(mBatch, fetchedRows())));
+    } catch (const DbError &) {
+        mQuery = before;
+        throw;
+    }
+    mStopped = false;
+}
+
+QVector<QStringList> QueryGridModel::readRows(int count)
+{
+    QVector<QStringList> rows;
+    rows.reserve(count);
+    mQuery.fetch(*mDb, count, [&](const QSqlQuery &q) {
+        QStringList cells = mBuilder(q);
+        while (cells.size() < mColumns.size())
+            cells << QString();
+        rows << cells;
+    });
+    return rows;
 }
 
 bool QueryGridModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && !mExhausted;
+    return !parent.isValid() && mDb && !mStopped && !mQuery.atEnd();
 }
 
 void QueryGridModel::fetchMore(const QModelIndex &parent)
 {
-    if (parent.isValid() || mExhausted)
+    if (!canFetchMore(parent))
         return;
-    QVector<QStringList> batch;
-    batch.reserve(mBatch);
-    while (batch.size() < mBatch && mQuery.next()) {
-        QStringList cells = mBuilder(mQuery);
-        while (cells.size() < mColumns.size())
-            cells << QString();
-        batch << cells;
+    try {
+        appendRows(readRows(mBatch));
+    } catch (const DbError &e) {
+        // Scrolling would ask again at once; the list ends here until it is loaded anew.
+        mStopped = true;
+        emit fetchFailed(e);
     }
-    if (batch.size() < mBatch) {
-        mExhausted = true;
-        if (mQuery.lastError().isValid())
-            emit fetchFailed(engineMessage(mQuery.lastError()));
-        mQuery.finish();
-    }
-    appendRows(std::move(batch));
 }
 
 void QueryGridModel::fetchAll()

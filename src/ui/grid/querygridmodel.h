@@ -1,9 +1,8 @@
 #pragma once
 
+#include "dberror.h"
 #include "gridmodel.h"
-
-#include <QSqlQuery>
-#include <QVariantList>
+#include "pagedquery.h"
 
 #include <functional>
 
@@ -13,9 +12,10 @@ class Database;
 
 namespace sarvek::ui {
 
-// Grid cells filled from a query a batch at a time, as the view scrolls: a list of a hundred
-// thousand rows opens at once and only the rows shown are read. Each record becomes a row of
-// texts through the caller's row builder.
+// Grid cells filled from a paged query a batch at a time, as the view scrolls: a list of a
+// hundred thousand rows opens at once and only the rows shown are read. Each batch is its own
+// short statement, so nothing stays open between batches. Each record becomes a row of texts
+// through the caller's row builder.
 class QueryGridModel : public GridModel
 {
     Q_OBJECT
@@ -25,9 +25,12 @@ public:
 
     explicit QueryGridModel(QObject *parent = nullptr);
 
-    // Runs the query and reads its first batch; throws DbError when it fails.
-    void load(const Database &db, const QString &sql, const QVariantList &values, RowBuilder builder);
-    // Forgets the rows and the open query.
+    // Starts the query and reads its first batch; throws DbError when it fails.
+    void load(const Database &db, PagedQuery query, RowBuilder builder);
+    // Reads the query again from its start, as many rows as were read before (at least a
+    // batch), and replaces the rows; throws DbError when it fails, keeping the old rows.
+    void reload();
+    // Forgets the rows and the query.
     void reset();
 
     bool canFetchMore(const QModelIndex &parent) const override;
@@ -42,12 +45,15 @@ public:
 
 signals:
     // A batch could not be read; the rows read so far stay.
-    void fetchFailed(const QString &message);
+    void fetchFailed(const sarvek::DbError &error);
 
 private:
-    QSqlQuery mQuery;
+    QVector<QStringList> readRows(int count);
+
+    const Database *mDb = nullptr;
+    PagedQuery mQuery;
     RowBuilder mBuilder;
-    bool mExhausted = true;
+    bool mStopped = false;
     int mBatch = 200;
 };
 
