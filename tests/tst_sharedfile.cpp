@@ -3,6 +3,7 @@
 // process running the writer beside these tests).
 
 #include "appstate.h"
+#include "databasebackup.h"
 #include "documentregister.h"
 #include "documentrepository.h"
 #include "framehost.h"
@@ -383,6 +384,34 @@ private slots:
         host.showFrame(QStringLiteral("frmInvoices"));
         QCOMPARE(model->rowCount(), 5);
         QCOMPARE(reg->grid()->currentRow(), 3);
+    }
+
+    // A restore waits until no other program has the database open; then a program that
+    // opens it reads the restored data.
+    void restoreRefusesWhileAnotherProgramHasTheFile()
+    {
+        TwoPrograms p;
+        QVERIFY(p.mine.save(document(1, InvoiceModeCode, QStringLiteral("backed up"))).saved());
+        DatabaseBackup::backup(live(), p.home.path());
+        QVERIFY(p.theirs.save(document(2, InvoiceModeCode, QStringLiteral("theirs"))).saved());
+        try {
+            DatabaseBackup::restore(live(), p.home.path());
+            QFAIL("the restore replaced a file another program has open");
+        } catch (const DbError &e) {
+            QVERIFY2(e.kind() == DbError::OpenElsewhere, qPrintable(e.message()));
+        }
+        QVERIFY(live().isOpen());
+        QVERIFY(p.mine.exists(2, InvoiceModeCode));
+        QVERIFY(p.theirs.save(document(3, InvoiceModeCode, QStringLiteral("theirs"))).saved());
+        QVERIFY(p.mine.save(document(4, InvoiceModeCode, QStringLiteral("mine"))).saved());
+        QCOMPARE(p.theirs.count(), 4);
+
+        p.other.close();
+        DatabaseBackup::restore(live(), p.home.path());
+        QCOMPARE(p.mine.count(), 1);
+        p.other.open(live().path());
+        QCOMPARE(p.theirs.count(), 1);
+        QCOMPARE(storedComment(p.other, 1, InvoiceModeCode), QStringLiteral("backed up"));
     }
 
     // The editor's save: a number taken meanwhile is offered the next free one.

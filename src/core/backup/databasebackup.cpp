@@ -60,24 +60,6 @@ void removeDatabaseFiles(const QString &path)
         QFile::remove(path + suffix);
 }
 
-// Moves a database file with its companions; on failure whatever moved goes back.
-void moveDatabaseFiles(const QString &from, const QString &to)
-{
-    QStringList moved;
-    try {
-        for (const QString &suffix : companionSuffixes()) {
-            if (!QFileInfo::exists(from + suffix))
-                continue;
-            moveFile(from + suffix, to + suffix);
-            moved << suffix;
-        }
-    } catch (const DbError &) {
-        for (const QString &suffix : moved)
-            QFile::rename(to + suffix, from + suffix);
-        throw;
-    }
-}
-
 // `base` + ".replaced", numbered when an earlier one is still there: a file left by an
 // interrupted restore may be the only copy of someone's data and is never overwritten.
 QString unusedAsideName(const QString &base)
@@ -88,11 +70,16 @@ QString unusedAsideName(const QString &base)
     return name;
 }
 
-// Removes a database file and its companions when the scope ends, unless it was moved away.
+// Removes a database file and its companions when the scope ends, unless it is to be kept.
 struct RemoveOnExit
 {
     QString path;
-    ~RemoveOnExit() { removeDatabaseFiles(path); }
+    bool keep = false;
+    ~RemoveOnExit()
+    {
+        if (!keep)
+            removeDatabaseFiles(path);
+    }
 };
 
 QString livePath(const Database &db)
@@ -207,39 +194,90 @@ void verifyDatabase(const QString &path)
     }
 }
 
-// Brings the replaced file back and reopens it, then reports why the restore failed.
-[[noreturn]] void putBack(Database &db, const QString &aside, const QString &live, const QString &why)
+// How long a restore waits for a program that is just opening or closing the file.
+constexpr int AloneWaitMs = 1000;
+
+// Takes the live file for this handle alone: no other connection may have it open, and none
+// can open it until the handle closes. Another program that has it open makes this fail as
+// DbError::OpenElsewhere, changing nothing.
+void takeAlone(SqliteHandle &file)
+{
+    file.setBusyTimeout(AloneWaitMs);
+    try {
+        file.exec("PRAGMA locking_mode = EXCLUSIVE");
+        // Leaving the write-ahead log needs every other connection gone; the exclusive lock
+        // taken for it is kept until the handle closes.
+        const QStringList mode = file.column("PRAGMA journal_mode = DELETE");
+        if (mode != QStringList{QStringLiteral("delete")})
+            throw DbError(QStringLiteral("the journal stays %1").arg(mode.join(u' ')), DbError::Busy);
+    } catch (const DbError &e) {
+        if (!e.isBusy())
+            throw;
+        throw DbError(QStringLiteral("another program has the database open (%1)").arg(e.message()),
+                      DbError::OpenElsewhere);
+    }
+}
+
+// Writes the bytes of `from` over the file `to` in place, for a live file that does not open.
+void overwriteInPlace(const QString &from, const QString &to)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::ReadWrite | QIODevice::Truncate))
+        throw DbError(QStringLiteral("cannot copy %1 to %2").arg(from, to));
+    for (const QString &suffix : companionSuffixes())
+        if (!suffix.isEmpty())
+            QFile::remove(to + suffix);
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(CopyChunk);
+        if (out.write(chunk) != chunk.size())
+            throw DbError(QStringLiteral("cannot write %1: %2").arg(to, out.errorString()));
+    }
+    if (!out.flush())
+        throw DbError(QStringLiteral("cannot write %1: %2").arg(to, out.errorString()));
+}
+
+// Brings the replaced data back and reopens the file, then reports why the restore failed.
+[[noreturn]] void putBack(Database &db, RemoveOnExit &aside, const QString &live, const QString &why)
 {
     try {
-        removeDatabaseFiles(live);
-        moveDatabaseFiles(aside, live);
+        overwriteInPlace(aside.path, live);
         db.open(live);
     } catch (const DbError &e) {
+        aside.keep = true;
         throw DbError(QStringLiteral("%1; the replaced database did not open again (%2) and is kept as %3")
-                          .arg(why, e.message(), aside));
+                          .arg(why, e.message(), aside.path));
     }
     throw DbError(why);
 }
 
-void swapIn(Database &db, const QString &staged, const QString &live)
+// Copies the staged file into the live one through the engine, in place: the live file keeps
+// its identity, so a program that opens it afterwards reads the restored data, and none can
+// have it open meanwhile. The data replaced are kept aside until the restored file opened.
+void replaceInPlace(Database &db, const QString &staged, const QString &live)
 {
-    const QString aside = unusedAsideName(live);
+    RemoveOnExit aside{unusedAsideName(live)};
     db.close();
     try {
-        moveDatabaseFiles(live, aside);
+        SqliteHandle file(live, SQLITE_OPEN_READWRITE);
+        takeAlone(file);
+        {
+            SqliteHandle copy(aside.path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            BackupRun(file, copy).copy({});
+        }
+        SqliteHandle restored(staged, SQLITE_OPEN_READONLY);
+        BackupRun(restored, file).copy({});
     } catch (const DbError &) {
         db.open(live);
         throw;
     }
     try {
-        moveFile(staged, live);
         if (restoredFileHook())
             restoredFileHook()(live);
         db.open(live);
     } catch (const DbError &e) {
         putBack(db, aside, live, e.message());
     }
-    removeDatabaseFiles(aside);
 }
 
 } // namespace
@@ -274,7 +312,7 @@ void DatabaseBackup::restore(Database &db, const QString &folder, const Progress
     removeDatabaseFiles(staged.path);
     copyFile(source, staged.path, progress);
     verifyDatabase(staged.path);
-    swapIn(db, staged.path, live);
+    replaceInPlace(db, staged.path, live);
 }
 
 void DatabaseBackup::setRestoredFileHook(std::function<void(const QString &)> hook)

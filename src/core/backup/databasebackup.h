@@ -12,8 +12,11 @@ class Database;
 // file as it was when the backup began, also while this or another connection keeps writing;
 // it lands in the chosen folder as "SarvekTaxInvoice.bak", replacing an earlier one only once
 // it is complete. A restore installs such a copy only after it proved to be a sound database
-// of this program, and brings the replaced file back when the restored one does not open.
-// Every failure is a DbError with the engine's or the file system's message.
+// of this program, and only while no other program has the database open: what another
+// program saved is never replaced behind its back, and none can write to a file that is no
+// longer the database. It brings the replaced data back when the restored file does not open.
+// Every failure is a DbError with the engine's or the file system's message;
+// DbError::OpenElsewhere when another program has the database open.
 class DatabaseBackup
 {
 public:

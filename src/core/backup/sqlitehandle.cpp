@@ -40,27 +40,37 @@ QString SqliteHandle::errorMessage() const
     return QString::fromUtf8(sqlite3_errmsg(mDb));
 }
 
+DbError SqliteHandle::failure() const
+{
+    return DbError(errorMessage(), (sqlite3_errcode(mDb) & 0xff) == SQLITE_BUSY ? DbError::Busy : DbError::Failed);
+}
+
+void SqliteHandle::setBusyTimeout(int ms)
+{
+    sqlite3_busy_timeout(mDb, ms);
+}
+
 void SqliteHandle::exec(const char *sql)
 {
     if (sqlite3_exec(mDb, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw DbError(errorMessage());
+        throw failure();
 }
 
 QStringList SqliteHandle::column(const char *sql, const QString &value)
 {
     Statement s;
     if (sqlite3_prepare_v2(mDb, sql, -1, &s.stmt, nullptr) != SQLITE_OK)
-        throw DbError(errorMessage());
+        throw failure();
     const QByteArray bound = value.toUtf8();
     if (sqlite3_bind_parameter_count(s.stmt) > 0
         && sqlite3_bind_text(s.stmt, 1, bound.constData(), int(bound.size()), SQLITE_STATIC) != SQLITE_OK)
-        throw DbError(errorMessage());
+        throw failure();
     QStringList out;
     int rc;
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW)
         out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.stmt, 0)));
     if (rc != SQLITE_DONE)
-        throw DbError(errorMessage());
+        throw failure();
     return out;
 }
 

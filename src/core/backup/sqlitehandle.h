@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dberror.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +23,14 @@ public:
 
     sqlite3 *get() const { return mDb; }
     QString errorMessage() const;
+    // The last failure as a DbError, busy when another connection kept a lock.
+    DbError failure() const;
 
-    // Runs statements that take no values and return nothing of interest.
+    // How long a statement waits for another connection's lock (5 s unless set).
+    void setBusyTimeout(int ms);
+
+    // Runs statements that take no values and return nothing of interest; a lock that
+    // another connection kept is a DbError::Busy.
     void exec(const char *sql);
     // The first column of every row of one statement, with `value` bound to its one '?' when
     // the statement has one.
