@@ -58,6 +58,30 @@ private slots:
         QVERIFY(!sarvek::amountToWords(QStringLiteral("999999999999999")).contains(QChar(0x06CC)));
     }
 
+    // The helpers, called directly, never read past their word tables: more than fifteen
+    // digits give the error text, a group outside 1 to 999 gives nothing.
+    void helpersOutsideTheirRange_data()
+    {
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<QString>("words");
+        const QString error = amountWordsErrorText();
+        QTest::newRow("15 digits") << "100000000000000" << "يکصد تريليون";
+        QTest::newRow("16 digits") << "1000000000000000" << error;
+        QTest::newRow("18 digits") << "123456789012345678" << error;
+        QTest::newRow("40 digits") << QString(40, u'9') << error;
+        QTest::newRow("not digits") << "12a" << error;
+    }
+
+    void helpersOutsideTheirRange()
+    {
+        QFETCH(QString, digits);
+        QFETCH(QString, words);
+        QCOMPARE(sarvek::digitsToWords(digits), words);
+        for (int group : {0, -1, -15, 1000, 1999, 99999})
+            QCOMPARE(sarvek::groupToWords(group), QString());
+        QCOMPARE(sarvek::groupToWords(999), QStringLiteral("نهصد و نود و نه"));
+    }
+
     void formats_data()
     {
         QTest::addColumn<double>("value");

@@ -68,6 +68,8 @@ bool isDigitText(const QString &text)
 
 QString groupToWords(int v)
 {
+    if (v < 1 || v > 999)
+        return {};
     const int h = v / 100;
     const int r = v % 100;
     QString s;
@@ -87,6 +89,9 @@ QString groupToWords(int v)
 
 QString digitsToWords(const QString &digits)
 {
+    // The group names end at the trillions: fifteen digits.
+    if (!isDigitText(digits))
+        return amountWordsErrorText();
     if (digits == u"0")
         return unitWords[0];
     QString d = digits;

@@ -17,8 +17,9 @@ QString amountWordsErrorText();
 
 // True for at most fifteen characters that are all ASCII digits (the empty text passes).
 bool isDigitText(const QString &text);
+// The words of a text of at most fifteen digits; anything else gives the error text.
 QString digitsToWords(const QString &digits);
-// v from 1 to 999.
+// The words of v from 1 to 999; an empty text for any other v.
 QString groupToWords(int v);
 
 } // namespace sarvek
