@@ -138,6 +138,7 @@ private slots:
     void captionRowIsBoldAndCentred();
     void sheetLayout();
     void manyAndLongStrings();
+    void surrogatePairsAcrossRecordEnds();
     void largeRegisterContinuesOnNextSheet();
     void containerLayout_data();
     void containerLayout();
@@ -292,6 +293,27 @@ void TestXls::manyAndLongStrings()
     const QString cut = cellValue(only, texts.size() + 1, 0).toString();
     QCOMPARE(cut.size(), 32766);
     QVERIFY(overlong.startsWith(cut));
+}
+
+void TestXls::surrogatePairsAcrossRecordEnds()
+{
+    // Texts of letters beyond the basic plane long enough to run over several records of the
+    // string table. Shifting them by one to three letters makes a record end fall between
+    // the two halves of a pair in at least one of the files; a reader must still get them whole.
+    const QString emoji = QStringLiteral("\U0001F600").repeated(6000);
+    for (int shift = 0; shift < 4; ++shift) {
+        const QString text = QStringLiteral("a").repeated(shift) + emoji;
+        XlsWriter writer(QStringLiteral("Sheet 1"), {{QStringLiteral("متن"), 100}});
+        writer.addRow({text});
+        writer.addRow({QStringLiteral("ب") + text});
+        const QString path = mDir.filePath(QStringLiteral("pairs%1.xls").arg(shift));
+        writer.save(path);
+        const QJsonObject book = readBack(path, 0);
+        QVERIFY2(!book.isEmpty(), qPrintable(QStringLiteral("the reader refused the file shifted by %1").arg(shift)));
+        QCOMPARE(book.value(QStringLiteral("streamProblems")).toArray(), QJsonArray());
+        QCOMPARE(cellValue(sheet(book, 0), 1, 0).toString(), text);
+        QCOMPARE(cellValue(sheet(book, 0), 2, 0).toString(), QStringLiteral("ب") + text);
+    }
 }
 
 void TestXls::largeRegisterContinuesOnNextSheet()

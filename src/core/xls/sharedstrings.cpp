@@ -54,8 +54,10 @@ void SharedStrings::write(BiffBuffer &stream) const
         const QString &text = mStrings.at(i);
         const bool wide = !BiffBuffer::isCompressible(text);
         const int charSize = wide ? 2 : 1;
-        // A string starts in a record that holds its header and its first character.
-        if (stream.recordDataSize() + StringHeaderSize + charSize > BiffBuffer::MaxRecordData)
+        // A string starts in a record that holds its header and its first letter (both
+        // halves of a surrogate pair).
+        const int firstLetter = charSize * (!text.isEmpty() && text.front().isHighSurrogate() ? 2 : 1);
+        if (stream.recordDataSize() + StringHeaderSize + firstLetter > BiffBuffer::MaxRecordData)
             continueRecord(stream);
         if (i % bucketSize == 0)
             buckets.append({quint32(stream.size()), quint16(stream.size() - stream.recordStart())});
@@ -64,7 +66,11 @@ void SharedStrings::write(BiffBuffer &stream) const
         QStringView rest = text;
         for (;;) {
             const int room = (BiffBuffer::MaxRecordData - stream.recordDataSize()) / charSize;
-            const qsizetype count = std::min<qsizetype>(room, rest.size());
+            qsizetype count = std::min<qsizetype>(room, rest.size());
+            // Readers decode each record's part of a string on its own: a surrogate pair
+            // must not be parted by a record end.
+            if (count < rest.size() && count > 0 && rest.at(count - 1).isHighSurrogate())
+                --count;
             stream.characters(rest.first(count), wide);
             rest = rest.sliced(count);
             if (rest.isEmpty())
