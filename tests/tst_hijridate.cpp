@@ -1,6 +1,7 @@
 #include "clock.h"
 #include "hijridate.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace sarvek;
@@ -31,6 +32,9 @@ private slots:
         QTest::newRow("2029-03-20") << QDate(2029, 3, 20) << "1408/01/01" << "فروردين" << "سه شنبه";
         QTest::newRow("2029-03-21") << QDate(2029, 3, 21) << "1408/01/02" << "فروردين" << "چهارشنبه";
         QTest::newRow("2026-12-12") << QDate(2026, 12, 12) << "1405/09/21" << "آذر" << "شنبه";
+        // 1436 has 30 days in Esfand; Qt's own Jalali arithmetic starts 1437 a day early.
+        QTest::newRow("2058-03-20") << QDate(2058, 3, 20) << "1436/12/30" << "اسفند" << "چهارشنبه";
+        QTest::newRow("2058-03-21") << QDate(2058, 3, 21) << "1437/01/01" << "فروردين" << "پنج شنبه";
     }
 
     void today()
@@ -69,6 +73,39 @@ private slots:
         for (int m = 1; m <= 12; ++m)
             QVERIFY(!HijriDate::monthName(m).contains(QChar(0x06CC)));
         QCOMPARE(HijriDate::weekdayName(7), QStringLiteral("\u064A\u06A9\u0634\u0646\u0628\u0647"));
+    }
+
+    // Every year of the official table: its first day, the last day before it, its leap day,
+    // and every day in between read back from its text.
+    void officialTable()
+    {
+        QFile file(QFINDTESTDATA("data/nowruz.csv"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        file.readLine();
+        int previousYear = 0;
+        bool previousLeap = false;
+        QDate first;
+        QDate last;
+        while (!file.atEnd()) {
+            const QStringList f = QString::fromLatin1(file.readLine()).trimmed().split(u',');
+            QCOMPARE(f.size(), 3);
+            const int year = f[0].toInt();
+            const QDate nowruz = QDate::fromString(f[1], Qt::ISODate);
+            const bool leap = f[2] == u"1";
+            const QString firstDay = QStringLiteral("%1/01/01").arg(year);
+            QCOMPARE(HijriDate::jalaliText(nowruz), firstDay);
+            QCOMPARE(HijriDate::fromJalaliText(firstDay), nowruz);
+            QCOMPARE(HijriDate::fromJalaliText(QStringLiteral("%1/12/30").arg(year)).isValid(), leap);
+            if (previousYear)
+                QCOMPARE(HijriDate::jalaliText(nowruz.addDays(-1)),
+                         QStringLiteral("%1/12/%2").arg(previousYear).arg(previousLeap ? 30 : 29));
+            previousYear = year;
+            previousLeap = leap;
+            first = first.isValid() ? first : nowruz;
+            last = nowruz;
+        }
+        for (QDate d = first; d <= last; d = d.addDays(1))
+            QCOMPARE(HijriDate::fromJalaliText(HijriDate::jalaliText(d)), d);
     }
 
     void textThatIsNoDate()

@@ -2,17 +2,64 @@
 
 #include "clock.h"
 
-#include <QCalendar>
 #include <QRegularExpression>
+
+#include <iterator>
+#include <optional>
 
 namespace sarvek {
 
 namespace {
 
-const QCalendar &jalali()
+// Jalali years whose first day and length the official calendar tables give (Qt's own Jalali
+// arithmetic parts from them, first in 1437).
+constexpr int FirstYear = 1;
+constexpr int LastYear = 3177;
+// Days of Farvardin to Shahrivar (six months of 31 days); the next five have 30, Esfand 29
+// or, in a leap year, 30.
+constexpr int FirstHalfDays = 186;
+
+struct JalaliYear
 {
-    static const QCalendar calendar(QCalendar::System::Jalali);
-    return calendar;
+    QDate nowruz; // 1 Farvardin
+    bool leap = false;
+};
+
+// The year's first day and length by the 33-year cycles of the official tables: leap years
+// fall every fourth year of a cycle, and the cycles restart at the break years below.
+std::optional<JalaliYear> jalaliYear(int year)
+{
+    if (year < FirstYear || year > LastYear)
+        return std::nullopt;
+    static constexpr int breaks[] = {-61, 9, 38, 199, 426, 686, 756, 818, 1111, 1181,
+                                     1210, 1635, 2060, 2097, 2192, 2262, 2324, 2394, 2456, 3178};
+    int leapDays = -14; // Jalali leap days since the epoch of the arithmetic
+    int start = breaks[0];
+    int span = 0;
+    for (auto b = std::next(std::begin(breaks)); b != std::end(breaks); ++b) {
+        span = *b - start;
+        if (year < *b)
+            break;
+        leapDays += span / 33 * 8 + span % 33 / 4;
+        start = *b;
+    }
+    int n = year - start;
+    leapDays += n / 33 * 8 + (n % 33 + 3) / 4;
+    if (span % 33 == 4 && span - n == 4)
+        ++leapDays;
+    const int gregorianYear = year + 621;
+    const int gregorianLeapDays = gregorianYear / 4 - (gregorianYear / 100 + 1) * 3 / 4 - 150;
+    JalaliYear result;
+    result.nowruz = QDate(gregorianYear, 3, 20 + leapDays - gregorianLeapDays);
+    if (span - n < 6)
+        n = n - span + (span + 4) / 33 * 33;
+    result.leap = (n + 1) % 33 - 1 >= 0 && ((n + 1) % 33 - 1) % 4 == 0;
+    return result;
+}
+
+int monthLength(int month, bool leap)
+{
+    return month <= 6 ? 31 : month <= 11 ? 30 : leap ? 30 : 29;
 }
 
 // Written with ARABIC LETTER YEH (U+064A) as the program has always shown them.
@@ -55,13 +102,25 @@ HijriDate HijriDate::fromGregorian(const QDate &date)
 
 void HijriDate::calculate(const QDate &date)
 {
-    const QCalendar::YearMonthDay ymd = jalali().partsFromDate(date);
-    mYear = ymd.year;
-    mMonth = ymd.month;
-    mDay = ymd.day;
+    mYear = mMonth = mDay = 0;
+    int jalali = date.year() - 621;
+    std::optional<JalaliYear> year = jalaliYear(jalali);
+    if (year && date < year->nowruz)
+        year = jalaliYear(--jalali);
+    if (year && date.isValid()) {
+        int day = int(year->nowruz.daysTo(date));
+        const bool secondHalf = day >= FirstHalfDays;
+        if (secondHalf)
+            day -= FirstHalfDays;
+        const int length = secondHalf ? 30 : 31;
+        mYear = jalali;
+        mMonth = day / length + (secondHalf ? 7 : 1);
+        mDay = day % length + 1;
+    }
     mMonthName = monthName(mMonth);
     mDayName = weekdayName(date.dayOfWeek());
-    mDate = QString::number(mYear) + u'/' + pad2(mMonth) + u'/' + pad2(mDay);
+    // Dates before the year 1 or after 3177 have no text.
+    mDate = mYear ? QString::number(mYear) + u'/' + pad2(mMonth) + u'/' + pad2(mDay) : QString();
 }
 
 QString HijriDate::monthName(int month)
@@ -87,7 +146,13 @@ QDate HijriDate::fromJalaliText(const QString &text)
     const QRegularExpressionMatch m = form.match(text.trimmed());
     if (!m.hasMatch())
         return {};
-    return jalali().dateFromParts(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const std::optional<JalaliYear> year = jalaliYear(m.captured(1).toInt());
+    const int month = m.captured(2).toInt();
+    const int day = m.captured(3).toInt();
+    if (!year || month < 1 || month > 12 || day < 1 || day > monthLength(month, year->leap))
+        return {};
+    const int before = month <= 7 ? (month - 1) * 31 : FirstHalfDays + (month - 7) * 30;
+    return year->nowruz.addDays(before + day - 1);
 }
 
 } // namespace sarvek

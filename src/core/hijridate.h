@@ -28,6 +28,7 @@ public:
     static QString weekdayName(int isoDay); // 1 Monday .. 7 Sunday
 
     // "YYYY/MM/DD" of a Gregorian date, and back (an invalid QDate for text that is no date).
+    // The official calendar covers the years 1 to 3177; dates outside them have no text.
     static QString jalaliText(const QDate &date);
     static QDate fromJalaliText(const QString &text);
 
