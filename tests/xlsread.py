@@ -3,6 +3,9 @@
 
 Usage: xlsread.py FILE [STYLED_ROWS]
        xlsread.py --container FILE   (the compound file check alone)
+       xlsread.py --serve            (a file name per line on stdin, a JSON line per file
+                                      on stdout, without styles; a file xlrd refuses gives
+                                      {"error": ...})
 
 The cells are read with xlrd (formatting_info=True); the compound file that holds the
 workbook is checked here byte by byte, independently of xlrd: header, DIFAT chain, FAT
@@ -275,26 +278,44 @@ def sheet_report(book, sheet, styled_rows):
     }
 
 
-def main():
-    if sys.argv[1] == "--container":
-        with open(sys.argv[2], "rb") as f:
-            json.dump(container_report(f.read()), sys.stdout)
-        return
-    path = sys.argv[1]
-    styled_rows = int(sys.argv[2]) if len(sys.argv) > 2 else 1 << 30
-    with open(path, "rb") as f:
-        data = f.read()
+def book_report(data, styled_rows):
     log = io.StringIO()
     # Verbosity 1 makes xlrd also note records that disagree with the cells, as DIMENSIONS.
     book = xlrd.open_workbook(file_contents=data, formatting_info=True, logfile=log, verbosity=1)
-    report = {
+    return {
         "container": container_report(data),
         "streamProblems": stream_report(data),
         "sheets": [sheet_report(book, sheet, styled_rows) for sheet in book.sheets()],
         "warnings": [line for line in log.getvalue().splitlines()
                      if any(mark in line for mark in ("***", "WARNING", "NOTE", "ERROR"))],
     }
-    json.dump(report, sys.stdout, ensure_ascii=False, allow_nan=False)
+
+
+def serve():
+    for line in sys.stdin:
+        try:
+            with open(line.rstrip("\n"), "rb") as f:
+                report = book_report(f.read(), 0)
+        except Exception as error:  # the caller wants to know whatever xlrd refused
+            report = {"error": "%s: %s" % (type(error).__name__, error)}
+        json.dump(report, sys.stdout, ensure_ascii=True, allow_nan=False)
+        sys.stdout.write("\n")
+        sys.stdout.flush()
+
+
+def main():
+    if sys.argv[1] == "--container":
+        with open(sys.argv[2], "rb") as f:
+            json.dump(container_report(f.read()), sys.stdout)
+        return
+    if sys.argv[1] == "--serve":
+        serve()
+        return
+    path = sys.argv[1]
+    styled_rows = int(sys.argv[2]) if len(sys.argv) > 2 else 1 << 30
+    with open(path, "rb") as f:
+        data = f.read()
+    json.dump(book_report(data, styled_rows), sys.stdout, ensure_ascii=False, allow_nan=False)
 
 
 if __name__ == "__main__":

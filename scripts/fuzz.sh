@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Runs every fuzz target (or those named) for a while, each from its seed corpus.
+#
+#   scripts/fuzz.sh                 20 seconds per target (what CI runs)
+#   scripts/fuzz.sh -t 3600 xls     an hour on the spreadsheet writer
+#
+# Uses the libFuzzer build of scripts/test-sanitize.sh (build-sanitize); where clang is
+# missing, the targets of build/ with their plain random driver. New inputs the fuzzer finds
+# go to <build>/fuzz-work/<target>/ (the seed corpus in fuzz/corpus stays as it is); an input
+# that fails is kept as <build>/fuzz-work/crash-* and the script fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=20
+if [ "${1:-}" = -t ]; then
+  seconds=$2
+  shift 2
+fi
+
+build=build-sanitize
+[ -x "$build/fuzz/fuzz_words" ] || build=build
+if [ ! -x "$build/fuzz/fuzz_words" ]; then
+  echo "No fuzz targets built: run scripts/test-sanitize.sh (or scripts/setup.sh) first." >&2
+  exit 1
+fi
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in fuzz/fuzz_*.cpp; do
+    name=$(basename "$source" .cpp)
+    targets+=("${name#fuzz_}")
+  done
+fi
+
+export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false'
+# Leaks are looked for in the suite; here Qt's lazily built caches (fonts, picture plugins)
+# would look like leaks of the first input that needs them.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:halt_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+work=$build/fuzz-work
+failed=()
+for target in "${targets[@]}"; do
+  mkdir -p "$work/$target"
+  echo "== fuzz_$target for ${seconds}s"
+  if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+      -print_final_stats=1 -artifact_prefix="$work/" \
+      "$work/$target" "fuzz/corpus/$target" > "$work/$target.log" 2>&1; then
+    tail -n 60 "$work/$target.log"
+    failed+=("$target")
+  else
+    grep -E "stat::number_of_executed_units|randomdriver: [0-9]+ mutated" "$work/$target.log" || true
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Fuzz targets that failed: ${failed[*]} (inputs in $work/crash-*)" >&2
+  exit 1
+fi
