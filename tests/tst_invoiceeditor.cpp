@@ -16,6 +16,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace sarvek;
@@ -102,8 +103,10 @@ public:
         auto *cellEditor = view->viewport()->findChild<QLineEdit *>();
         QVERIFY(cellEditor);
         cellEditor->selectAll();
-        QTest::keyClicks(cellEditor, text);
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, cellEditor, Qt::Key_unknown, QString(c), Qt::NoModifier);
         QTest::keyClick(cellEditor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // what the event loop does after a key press
     }
 
     QString cell(int row, int col) const { return editor->lines()->cell(row, col); }
@@ -126,6 +129,9 @@ private slots:
         registerFrames();
         InvoiceEditor::setPrinter(&fakePrinter);
     }
+
+    // A cell editor closed twice or opened over an open one makes the views warn.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("editor|editing failed"))); }
 
     void cleanup() { pinCurrentDate(std::nullopt); }
 
@@ -380,6 +386,22 @@ private slots:
         QCOMPARE(e->window()->focusWidget(), e->numberField());
         QCOMPARE(docs.load(1, PreInvoiceModeCode)->lines.size(), 1);
         QVERIFY(!docs.exists(1, InvoiceModeCode));
+    }
+
+    void enterMovesOneEditableCell()
+    {
+        EditorFixture f;
+        GridView *view = f.editor->lines()->view();
+        f.enterLine(0, QStringLiteral("10"), QStringLiteral("2"));
+        QCOMPARE(view->currentIndex().column(), int(C::ColScale));
+        f.typeInCell(QStringLiteral("جعبه"));
+        QCOMPARE(view->currentIndex().column(), int(C::ColUnitPrice));
+        f.typeInCell(QStringLiteral("1000"));
+        QCOMPARE(view->currentIndex().column(), int(C::ColDiscount));
+        f.typeInCell(QStringLiteral("100"));
+        QCOMPARE(view->currentIndex(), view->model()->index(1, C::ColArticleCode));
+        QCOMPARE(f.cell(0, C::ColUnitPrice), QStringLiteral("1000"));
+        QCOMPARE(f.cell(0, C::ColDiscount), QStringLiteral("100"));
     }
 
     void screenshots()

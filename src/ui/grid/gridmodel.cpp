@@ -98,9 +98,13 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(mColumns.at(index.column()).alignment | Qt::AlignVCenter);
     case Qt::ToolTipRole: {
+        if (const QString note = rowNote(index.row()); !note.isEmpty())
+            return note;
         const QString text = displayText(index.row(), index.column());
         return text.size() > 30 ? QVariant(text) : QVariant();
     }
+    case Qt::ForegroundRole:
+        return rowNote(index.row()).isEmpty() ? QVariant() : QVariant(QColor(0xA0, 0xA0, 0xA0));
     default:
         return {};
     }
@@ -140,10 +144,24 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     if (!index.isValid() || role != Qt::EditRole)
         return false;
     const QString text = value.toString();
-    if (!acceptsText(mColumns.at(index.column()).editor, text))
+    if (mCheck) {
+        if (const QString why = mCheck(index.row(), index.column(), text); !why.isEmpty()) {
+            emit cellRefused(index.row(), index.column(), why);
+            return false;
+        }
+    } else if (!acceptsText(mColumns.at(index.column()).editor, text)) {
         return false;
+    }
     setCell(index.row(), index.column(), text);
     return true;
+}
+
+void GridModel::setRowNote(int row, const QString &why)
+{
+    if (row < 0 || row >= mRows.size() || mNotes.at(row) == why)
+        return;
+    mNotes[row] = why;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::ForegroundRole, Qt::ToolTipRole});
 }
 
 void GridModel::setRows(QVector<QStringList> rows)
@@ -151,6 +169,7 @@ void GridModel::setRows(QVector<QStringList> rows)
     beginResetModel();
     mRows = std::move(rows);
     mPictures = QVector<QHash<int, QPixmap>>(mRows.size());
+    mNotes = QVector<QString>(mRows.size());
     endResetModel();
 }
 
@@ -161,6 +180,7 @@ void GridModel::appendRows(QVector<QStringList> rows)
     const int first = int(mRows.size());
     beginInsertRows({}, first, first + int(rows.size()) - 1);
     mPictures.resize(first + rows.size());
+    mNotes.resize(first + rows.size());
     mRows += std::move(rows);
     endInsertRows();
 }
@@ -180,6 +200,7 @@ void GridModel::removeRows(int first, int count)
     beginRemoveRows({}, first, first + count - 1);
     mRows.remove(first, count);
     mPictures.remove(first, count);
+    mNotes.remove(first, count);
     endRemoveRows();
 }
 

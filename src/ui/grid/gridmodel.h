@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 namespace sarvek::ui {
 
 // The cells of a grid as texts, row by row, with per-column titles and number formats and
@@ -47,6 +49,15 @@ public:
     void setEditable(bool editable) { mEditable = editable; }
     bool isEditable() const { return mEditable; }
 
+    // Decides whether an edit may put `text` into a cell: empty to accept, else why not. A
+    // refused edit leaves the cell as it was and is announced by cellRefused.
+    using CellCheck = std::function<QString(int row, int column, const QString &text)>;
+    void setCellCheck(CellCheck check) { mCheck = std::move(check); }
+
+    // Rows marked as set aside are painted grey and show `why` as their tooltip.
+    void setRowNote(int row, const QString &why);
+    QString rowNote(int row) const { return mNotes.value(row); }
+
     // Numeric sum of the texts of one column over rows first..last (inclusive).
     double columnSum(int col, int first = 0, int last = -1) const;
 
@@ -56,13 +67,18 @@ public:
     // True when `text` may be stored in a cell of the column's editor kind.
     static bool acceptsText(GridColumn::Editor editor, const QString &text);
 
+signals:
+    void cellRefused(int row, int column, const QString &why);
+
 protected:
     void appendRows(QVector<QStringList> rows);
 
     QVector<GridColumn> mColumns;
     QVector<QStringList> mRows;
     QVector<QHash<int, QPixmap>> mPictures; // beside mRows, row by row
+    QVector<QString> mNotes; // beside mRows
     bool mEditable = false;
+    CellCheck mCheck;
 };
 
 } // namespace sarvek::ui

@@ -70,11 +70,11 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     const GridColumn &column = model->column(index.column());
     switch (column.editor) {
     case GridColumn::Editor::Integer:
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9۰-۹٠-٩]{0,15}")), edit));
-        break;
     case GridColumn::Editor::Decimal:
+        // Signs, separators and points get through, so that the model can refuse "-5" or
+        // "2.5" where they do not belong instead of the editor quietly making 5 or 25 of them.
         edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9۰-۹٠-٩,٬]{0,18}([.٫][0-9۰-۹٠-٩]{0,6})?")), edit));
+            QRegularExpression(QStringLiteral("[-+]?[0-9۰-۹٠-٩,٬.٫]{0,24}")), edit));
         break;
     default:
         if (column.maxLength > 0)
@@ -94,6 +94,20 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
 {
     if (auto *edit = qobject_cast<QLineEdit *>(editor))
         model->setData(index, edit->text(), Qt::EditRole);
+}
+
+bool GridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *editor = qobject_cast<QWidget *>(object);
+    auto *view = qobject_cast<GridView *>(parent());
+    if (editor && view && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            view->commitAndAdvance(editor);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 GridView::GridView(QWidget *parent)
@@ -132,6 +146,7 @@ void GridView::setGridModel(GridModel *model)
     mModel = model;
     setModel(model);
     connect(model, &QAbstractItemModel::modelReset, this, &GridView::applyColumns);
+    connect(model, &GridModel::cellRefused, this, [this] { mRefused = true; });
     applyColumns();
 }
 
@@ -178,16 +193,28 @@ void GridView::goToCell(int row, int column)
     if (!mModel)
         return;
     const QModelIndex index = mModel->index(row, column);
-    setCurrentIndex(index);
+    setCurrentIndex(index); // an always-editing grid opens the cell's editor here
     scrollTo(index);
-    if (mEditable && (mModel->flags(index) & Qt::ItemIsEditable))
+    if (mEditable && state() != QAbstractItemView::EditingState && (mModel->flags(index) & Qt::ItemIsEditable))
         edit(index);
 }
 
 void GridView::cancelEdit()
 {
-    if (mActiveEditor && state() == QAbstractItemView::EditingState)
+    if (mActiveEditor)
         closeEditor(mActiveEditor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void GridView::commitAndAdvance(QWidget *editor)
+{
+    if (editor != mActiveEditor)
+        return;
+    mRefused = false;
+    commitData(editor);
+    const bool refused = mRefused;
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (!refused)
+        advance();
 }
 
 int GridView::nextEditableColumn(int from) const
@@ -245,17 +272,24 @@ bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
     return opened;
 }
 
+// A cell editor may be asked to commit and close more than once (Enter, the focus leaving it,
+// the current cell moving on); only the open one is served, once.
+void GridView::commitData(QWidget *editor)
+{
+    if (editor == mActiveEditor)
+        QTableView::commitData(editor);
+}
+
 void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    if (!editor || editor != mActiveEditor)
+        return;
+    mActiveEditor = nullptr;
     const QPersistentModelIndex closed = mEditing;
     mEditing = QPersistentModelIndex();
-    // Enter (SubmitModelCache from the line edit) advances like Enter on the cell.
-    const bool advanceAfter = hint == QAbstractItemDelegate::SubmitModelCache;
-    QTableView::closeEditor(editor, advanceAfter ? QAbstractItemDelegate::NoHint : hint);
+    QTableView::closeEditor(editor, hint);
     if (closed.isValid() && closed.data(Qt::EditRole).toString() != mTextBeforeEdit)
         emit cellValidated(closed.row(), closed.column());
-    if (advanceAfter && currentIndex() == QModelIndex(closed))
-        advance();
 }
 
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -23,6 +23,10 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+protected:
+    // Enter in a cell editor is the view's: it commits, closes and moves on once.
+    bool eventFilter(QObject *object, QEvent *event) override;
 };
 
 // The table view of every list: whole-row selection for lists; for the line table, cells that
@@ -51,6 +55,9 @@ public:
     void cancelEdit();
     // The delegate tells the view which editor it opened.
     void setActiveEditor(QWidget *editor) { mActiveEditor = editor; }
+    // Enter in the open editor: its text goes into the cell and the next editable cell is
+    // edited; a text the model refuses leaves the current cell where it is.
+    void commitAndAdvance(QWidget *editor);
 
 signals:
     // Enter on a row of a list.
@@ -65,6 +72,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
@@ -74,7 +82,7 @@ private:
 
     GridModel *mModel = nullptr;
     bool mEditable = false;
-    bool mAdvancing = false;
+    bool mRefused = false;
     QPersistentModelIndex mEditing;
     QString mTextBeforeEdit;
     QPointer<QWidget> mActiveEditor;
