@@ -47,44 +47,66 @@ class TestDocuments : public QObject
 private slots:
     void lineArithmetic_data()
     {
+        QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("fee");
         QTest::addColumn<QString>("discount");
         QTest::addColumn<double>("tax");
-        QTest::addColumn<bool>("computed");
+        QTest::addColumn<LineState>("state");
         QTest::addColumn<double>("total");
-        QTest::newRow("worked example") << "2" << "1500000" << "100000" << 9.0 << true << 3161000.0;
-        QTest::newRow("empty discount is 0") << "3" << "100" << "" << 10.0 << true << 330.0;
-        QTest::newRow("fractional quantity") << "2.5" << "1000" << "0" << 0.0 << true << 2500.0;
-        QTest::newRow("empty quantity") << "" << "100" << "0" << 9.0 << false << 0.0;
-        QTest::newRow("empty price") << "1" << "" << "0" << 9.0 << false << 0.0;
-        QTest::newRow("text discount") << "1" << "100" << "abc" << 9.0 << false << 0.0;
-        QTest::newRow("negative total") << "1" << "100" << "200" << 9.0 << true << -109.0;
+        using S = LineState;
+        QTest::newRow("worked example") << "10" << "2" << "1500000" << "100000" << 9.0 << S::Counted << 3161000.0;
+        QTest::newRow("empty discount is 0") << "10" << "3" << "100" << "" << 10.0 << S::Counted << 330.0;
+        QTest::newRow("fractional quantity") << "10" << "2.5" << "1000" << "0" << 0.0 << S::Counted << 2500.0;
+        QTest::newRow("no product code, positive") << "" << "1" << "500" << "" << 9.0 << S::Counted << 545.0;
+        QTest::newRow("the empty line") << "" << "0" << "0" << "0" << 9.0 << S::Blank << 0.0;
+        QTest::newRow("empty quantity") << "10" << "" << "100" << "0" << 9.0 << S::NoQuantity << 0.0;
+        QTest::newRow("zero quantity") << "10" << "0" << "100" << "0" << 9.0 << S::NoQuantity << 0.0;
+        QTest::newRow("empty price") << "10" << "1" << "" << "0" << 9.0 << S::NoPrice << 0.0;
+        QTest::newRow("text discount") << "10" << "1" << "100" << "abc" << 9.0 << S::NotANumber << 0.0;
+        QTest::newRow("comma inside a group") << "10" << "2,5" << "100" << "0" << 9.0 << S::NotANumber << 0.0;
+        QTest::newRow("negative quantity and price") << "10" << "-1" << "-100" << "0" << 9.0 << S::Negative << 109.0;
+        QTest::newRow("negative discount") << "10" << "1" << "100" << "-5" << 9.0 << S::Negative << 114.45;
+        QTest::newRow("discount above the amount") << "12" << "3" << "1000" << "3270" << 9.0 << S::DiscountTooLarge << -294.3;
+        QTest::newRow("discount equal to the amount") << "12" << "1" << "1000" << "1000" << 9.0 << S::DiscountTooLarge << 0.0;
+        QTest::newRow("sixteen digits") << "10" << "10000" << "100000000000" << "0" << 0.0 << S::TooLarge << 1e15;
+        QTest::newRow("fifteen digits") << "10" << "9999" << "100000000000" << "0" << 0.0 << S::Counted << 999900000000000.0;
     }
 
     void lineArithmetic()
     {
+        QFETCH(QString, code);
         QFETCH(QString, qty);
         QFETCH(QString, fee);
         QFETCH(QString, discount);
         QFETCH(double, tax);
-        QFETCH(bool, computed);
+        QFETCH(LineState, state);
         QFETCH(double, total);
-        const std::optional<LineAmounts> a = computeLine(qty, fee, discount, tax);
-        QCOMPARE(a.has_value(), computed);
-        if (computed)
-            QCOMPARE(a->total, total);
+        const LineResult r = computeLine({"1", code, "", qty, "", fee, discount}, tax);
+        QCOMPARE(r.state, state);
+        if (r.computed)
+            QCOMPARE(r.amounts.total, total);
+        // Only counted lines reach the sums.
+        const DocumentSums sums =
+            computeDocument({{"1", code, "", qty, "", fee, discount}, {"2", "10", "", "1", "", "100", ""}}, tax);
+        QCOMPARE(sums.sum.total, (state == LineState::Counted ? total : 0.0) + 100 + tax);
     }
 
     void workedExampleInWords()
     {
-        const LineAmounts a = *computeLine(QStringLiteral("2"), QStringLiteral("1500000"), QStringLiteral("100000"), 9);
+        const DocumentSums sums = computeDocument({{"1", "10", "", "2", "", "1500000", "100000"}}, 9);
+        const LineAmounts &a = sums.lines.at(0).amounts;
         QCOMPARE(formatNumber(a.amount, QStringLiteral("%.0n")), QStringLiteral("3,000,000"));
         QCOMPARE(formatNumber(a.afterDiscount, QStringLiteral("%.0n")), QStringLiteral("2,900,000"));
         QCOMPARE(formatNumber(a.tax, QStringLiteral("%.0n")), QStringLiteral("261,000"));
         QCOMPARE(formatNumber(a.total, QStringLiteral("%.0n")), QStringLiteral("3,161,000"));
-        QCOMPARE(payableInWords(a.total), QStringLiteral("سه ميليون و يکصد و شصت و يک هزار ریال"));
+        QCOMPARE(sums.payable(), 3161000.0);
+        QCOMPARE(sums.payableInWords(), QStringLiteral("سه ميليون و يکصد و شصت و يک هزار ریال"));
         QCOMPARE(payableInWords(0), QStringLiteral("صفر ریال"));
+        QVERIFY(!sums.tooLarge());
+        // Lines each within fifteen digits whose sum is not.
+        QVERIFY(computeDocument({{"1", "1", "", "1", "", "600000000000000", ""}, {"2", "1", "", "1", "", "600000000000000", ""}}, 0)
+                    .tooLarge());
     }
 
     void numberingAndDefaultTaxPerKind()

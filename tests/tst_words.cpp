@@ -135,6 +135,32 @@ private slots:
         QTest::newRow("letters") << "12a" << false << 0.0;
         QTest::newRow("empty") << "" << false << 0.0;
         QTest::newRow("quote") << "1' OR 1=1" << false << 0.0;
+        QTest::newRow("separator inside a group") << "2,5" << false << 0.0;
+        QTest::newRow("separators out of step") << "12,34,567" << false << 0.0;
+        QTest::newRow("persian separators") << "۱٬۲۳۴٬۵۶۷" << true << 1234567.0;
+        QTest::newRow("separated with decimals") << "1,234.5" << true << 1234.5;
+        QTest::newRow("negative") << "-5" << true << -5.0;
+    }
+
+    void codes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("one") << "1" << true;
+        QTest::newRow("persian") << "۴۲" << true;
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("negative") << "-3" << false;
+        QTest::newRow("fraction") << "2.5" << false;
+        QTest::newRow("comma") << "2,5" << false;
+        QTest::newRow("fifteen digits") << "999999999999999" << true;
+        QTest::newRow("sixteen digits") << "1000000000000000" << false;
+    }
+
+    void codes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QCOMPARE(parseCode(text, nullptr), ok);
     }
 
     void parse()

@@ -2,7 +2,6 @@
 
 #include "appstate.h"
 #include "database.h"
-#include "invoicemath.h"
 #include "numberformat.h"
 
 #include <QCryptographicHash>
@@ -22,17 +21,6 @@ QVariant numberOrNull(const QString &text)
 QString text(const QVariant &v)
 {
     return valueText(v).trimmed();
-}
-
-std::optional<LineAmounts> amounts(const DocumentLine &line, double taxPercent)
-{
-    return computeLine(line.quantity, line.unitPrice, line.discount, taxPercent);
-}
-
-bool kept(const DocumentLine &line, double taxPercent)
-{
-    const std::optional<LineAmounts> a = amounts(line, taxPercent);
-    return a && a->total > 0;
 }
 
 // A fingerprint of stored values, exact to the last bit of every number.
@@ -124,27 +112,26 @@ std::optional<Document> DocumentRepository::load(double number, const QString &m
 
 double DocumentRepository::payableTotal(const Document &doc)
 {
-    double total = 0;
-    for (const DocumentLine &line : doc.lines)
-        if (const std::optional<LineAmounts> a = amounts(line, doc.taxPercent); a && a->total > 0)
-            total += a->total;
-    return std::round(total);
+    return computeDocument(doc.lines, doc.taxPercent).payable();
 }
 
 void DocumentRepository::write(const Document &doc, double number, const QString &mode, const QString &date)
 {
+    const DocumentSums sums = computeDocument(doc.lines, doc.taxPercent);
     mDb.exec(QStringLiteral("INSERT INTO InvoiceList (ILST_Index, ILST_Date, ILST_TaxPrecent, ILST_SellMode, ILST_Credit, "
                             "ILST_Comment, ILST_TotalPrice, ILST_Mode, ILST_CUST_Code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
              {number, date, doc.taxPercent, doc.sellMode,
               doc.credit.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(doc.credit), doc.comment.trimmed(),
-              payableTotal(doc), mode,
+              sums.payable(), mode,
               doc.customerCode ? QVariant(*doc.customerCode) : QVariant(QMetaType(QMetaType::Double))});
-    for (const DocumentLine &line : doc.lines) {
-        if (!kept(line, doc.taxPercent))
+    int row = 0;
+    for (int i = 0; i < doc.lines.size(); ++i) {
+        if (!sums.lines.at(i).counted())
             continue;
+        const DocumentLine &line = doc.lines.at(i);
         mDb.exec(QStringLiteral("INSERT INTO Invoice (Inv_ILST_Index, Inv_Row, Inv_ArticleCode, Inv_QTY, Inv_Fee, "
                                 "Inv_Discount, Inv_ILST_Mode) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {number, numberOrNull(line.row), numberOrNull(line.articleCode), numberOrNull(line.quantity),
+                 {number, double(++row), numberOrNull(line.articleCode), numberOrNull(line.quantity),
                   numberOrNull(line.unitPrice), line.discount.trimmed().isEmpty() ? QVariant(0.0) : numberOrNull(line.discount),
                   mode});
     }

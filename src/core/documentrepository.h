@@ -1,5 +1,7 @@
 #pragma once
 
+#include "invoicemath.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -9,19 +11,6 @@
 namespace sarvek {
 
 class Database;
-
-// One line of a document as the editor shows it: texts, the product's name and unit read
-// from the products by the code (empty when the product is gone).
-struct DocumentLine
-{
-    QString row;
-    QString articleCode;
-    QString articleName;
-    QString quantity;
-    QString scale;
-    QString unitPrice;
-    QString discount;
-};
 
 // A document header (InvoiceList) with its lines (Invoice). A document is identified by
 // its number and its kind code.
@@ -89,9 +78,10 @@ public:
     std::optional<Document> load(double number, const QString &mode) const;
 
     // Stores `doc` under its number and kind: a document with a revision replaces the stored
-    // one while that is still in the same state; one without takes a free number. Only lines
-    // whose total (with tax) is above zero are kept; the document's total is computed from
-    // them. Anything else is refused with the outcome saying why, and nothing is written.
+    // one while that is still in the same state; one without takes a free number. Only the
+    // lines that count (computeDocument) are kept, numbered 1 to n in their order; the
+    // document's total is computed from them. Anything else is refused with the outcome
+    // saying why, and nothing is written.
     SaveResult save(const Document &doc);
 
     // Turns `preInvoice` (as shown, saved or not) into the next sales invoice dated `today`,
@@ -103,7 +93,7 @@ public:
     // Deletes the header and the lines of one document.
     void remove(double number, const QString &mode);
 
-    // The total with tax of the lines that a save keeps, rounded to whole rials.
+    // The payable total of the lines that a save keeps, rounded to whole rials.
     static double payableTotal(const Document &doc);
 
 private:

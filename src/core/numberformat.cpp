@@ -107,19 +107,31 @@ bool parseNumber(const QString &text, double *value)
             t += QChar(u'0' + (u - 0x0660));
         else if (u == 0x066B)
             t += u'.';
-        else if (u == u',' || u == 0x066C)
-            continue;
+        else if (u == 0x066C)
+            t += u',';
         else
             t += c;
     }
-    static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    static const QRegularExpression number(
+        QStringLiteral("^[-+]?((\\d+|\\d{1,3}(,\\d{3})+)(\\.\\d*)?|\\.\\d+)$"));
     if (!number.match(t).hasMatch())
         return false;
+    t.remove(u',');
     bool ok = false;
     const double v = t.toDouble(&ok);
     if (ok && value)
         *value = v;
     return ok;
+}
+
+bool parseCode(const QString &text, double *value)
+{
+    double v = 0;
+    if (!parseNumber(text, &v) || v < 1 || v != std::floor(v) || v > 999'999'999'999'999.0)
+        return false;
+    if (value)
+        *value = v;
+    return true;
 }
 
 } // namespace sarvek

@@ -31,7 +31,12 @@ QString valueText(const QVariant &value);
 QString groupThousands(const QString &plain);
 
 // Reads a number typed by a user or stored as text: ASCII, Persian or Arabic-Indic digits,
-// thousands separators (',', '٬') and '.' or '٫' as decimal point. False for anything else.
+// thousands separators (',', '٬') between groups of three digits and '.' or '٫' as decimal
+// point. False for anything else ("2,5" is not 25).
 bool parseNumber(const QString &text, double *value);
+
+// Reads a document number or a customer or product code: a whole number from 1 up to fifteen
+// digits, in the forms parseNumber reads. False for anything else (0, -3, 2.5).
+bool parseCode(const QString &text, double *value);
 
 } // namespace sarvek

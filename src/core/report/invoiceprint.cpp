@@ -4,6 +4,7 @@
 #include "appstate.h"
 #include "database.h"
 #include "defaulttemplate.h"
+#include "invoicemath.h"
 #include "numberformat.h"
 #include "reportengine.h"
 
@@ -74,9 +75,31 @@ QVariantList fallbackRecord(const QStringList &columns, const QSqlQuery &header)
     return values;
 }
 
-double number(const DataSet &data, int row, const QString &column)
+QString textOf(const QSqlQuery &query, const QSqlRecord &record, const char *column)
 {
-    return data.value(row, data.columnIndex(column)).toDouble();
+    return valueText(query.value(record.indexOf(QLatin1StringView(column))));
+}
+
+// The line of a print record as the invoice arithmetic reads it.
+DocumentLine lineOf(const QSqlQuery &lines, const QSqlRecord &record)
+{
+    DocumentLine line;
+    line.articleCode = textOf(lines, record, "Inv_ArticleCode");
+    line.quantity = textOf(lines, record, "Inv_QTY");
+    line.unitPrice = textOf(lines, record, "Inv_Fee");
+    line.discount = textOf(lines, record, "Inv_Discount");
+    return line;
+}
+
+DocumentLine lineOf(const DataSet &data, int row)
+{
+    auto text = [&](const char *column) { return valueText(data.value(row, data.columnIndex(QLatin1StringView(column)))); };
+    DocumentLine line;
+    line.articleCode = text("Inv_ArticleCode");
+    line.quantity = text("Inv_QTY");
+    line.unitPrice = text("Inv_Fee");
+    line.discount = text("Inv_Discount");
+    return line;
 }
 
 } // namespace
@@ -123,11 +146,16 @@ std::optional<DataSet> InvoicePrint::loadData(double documentNumber, const QStri
     QSqlQuery header = mDatabase.exec(headerQuery, {documentNumber, modeCode});
     if (!header.next())
         return std::nullopt;
+    const double taxPercent = header.value(header.record().indexOf(QStringLiteral("ILST_TaxPrecent"))).toDouble();
     QSqlQuery lines = mDatabase.exec(linesQuery, {documentNumber, modeCode});
-    const QStringList columns = columnsOf(lines.record());
+    const QSqlRecord record = lines.record();
+    const QStringList columns = columnsOf(record);
     DataSet data(InvoiceDataSetName, columns);
+    // The lines that count, as the editor counts them; a stored line that does not (written
+    // by an older version) prints as little as it is summed.
     while (lines.next())
-        data.addRow(valuesOf(lines, int(columns.size())));
+        if (computeLine(lineOf(lines, record), taxPercent).counted())
+            data.addRow(valuesOf(lines, int(columns.size())));
     data.setFallbackRecord(fallbackRecord(columns, header));
     return data;
 }
@@ -162,15 +190,11 @@ bool InvoicePrint::fillNamedObjects(ReportTemplate &layout, const DataSet &data,
 
 double InvoicePrint::documentTotal(const DataSet &data)
 {
-    double total = 0;
-    for (int r = 0; r < data.rowCount(); ++r) {
-        const double qty = number(data, r, QStringLiteral("Inv_QTY"));
-        const double fee = number(data, r, QStringLiteral("Inv_Fee"));
-        const double discount = number(data, r, QStringLiteral("Inv_Discount"));
-        const double tax = number(data, r, QStringLiteral("ILST_TaxPrecent"));
-        total += ((fee * qty) - discount) + (((qty * fee) - discount) * tax / 100);
-    }
-    return total;
+    QVector<DocumentLine> lines;
+    for (int r = 0; r < data.rowCount(); ++r)
+        lines << lineOf(data, r);
+    const double taxPercent = data.value(-1, data.columnIndex(QStringLiteral("ILST_TaxPrecent"))).toDouble();
+    return computeDocument(lines, taxPercent).sum.total;
 }
 
 QString InvoicePrint::amountInWords(double total)

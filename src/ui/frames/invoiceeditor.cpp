@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace sarvek::ui {
@@ -54,7 +55,35 @@ const QString changedBeforeConversionText = QStringLiteral(
 const QString deletedBeforeConversionText = QStringLiteral(
     "این پیش فاکتور پس از آنکه آن را باز کردید در برنامه دیگری پاک یا به فاکتور تبدیل شده است. آیا باز هم به فاکتور "
     "تبدیل شود؟");
-const QString notANumberText = QStringLiteral("مقدار «%1» باید عدد باشد.");
+const QString wholeNumberText = QStringLiteral("«%1» باید عددی صحیح و بزرگتر از صفر باشد.");
+const QString unknownCustomerText =
+    QStringLiteral("مشتری با کد %1 در اطلاعات پایه ثبت نشده است. لطفا مشتری را از فهرست انتخاب نمایید.");
+const QString customerCodeName = QStringLiteral("کد مشتری");
+
+// Why a cell's entry is refused.
+const QString productCodeText = QStringLiteral("«%1» کد کالای درستی نیست. کد کالا عددی صحیح و بزرگتر از صفر است.");
+const QString cellNotANumberText = QStringLiteral("«%1» عدد نیست. در ستون «%2» عددی مانند 1250 یا 1,250 وارد نمایید.");
+const QString cellNegativeText = QStringLiteral("مقدار منفی در ستون «%1» پذیرفته نیست.");
+const QString discountAboveText = QStringLiteral("مبلغ تخفیف (%1 ریال) از مبلغ کل این ردیف (%2 ریال) بیشتر است.");
+const QString tooLargeText =
+    QStringLiteral("با این مقدار مبلغ ها از پانزده رقم بیشتر می شوند و قابل ثبت و نوشتن به حروف نیستند.");
+
+// Why a line is set aside: shown as the tooltip of its grey row.
+QString noteFor(LineState state)
+{
+    const QString notKept = QStringLiteral("؛ این ردیف ذخیره نمی شود و در جمع ها حساب نمی شود.");
+    switch (state) {
+    case LineState::Counted:
+    case LineState::Blank: return {};
+    case LineState::NoQuantity: return QStringLiteral("مقدار این ردیف صفر یا خالی است") + notKept;
+    case LineState::NoPrice: return QStringLiteral("فی این ردیف صفر یا خالی است") + notKept;
+    case LineState::NotANumber: return QStringLiteral("یکی از مقدارهای این ردیف عدد نیست") + notKept;
+    case LineState::Negative: return QStringLiteral("این ردیف مقدار منفی دارد") + notKept;
+    case LineState::DiscountTooLarge: return QStringLiteral("تخفیف این ردیف به اندازه مبلغ کل آن یا بیشتر است") + notKept;
+    case LineState::TooLarge: return QStringLiteral("مبلغ این ردیف بیش از پانزده رقم است") + notKept;
+    }
+    return {};
+}
 
 // Shows the tax percentage with as few decimals as it needs.
 class TaxSpinBox : public QDoubleSpinBox
@@ -112,6 +141,8 @@ double numberOf(const QString &text)
     return parseNumber(text, &v) ? v : 0;
 }
 
+const QString grouped = QStringLiteral("%.0n");
+
 } // namespace
 
 InvoiceEditor::InvoiceEditor(const QString &modeCode, QWidget *parent)
@@ -134,6 +165,9 @@ InvoiceEditor::InvoiceEditor(const QString &modeCode, QWidget *parent)
     mGrid->model()->appendRow();
     prepareRow(0);
     mGrid->view()->setEditableCells(true);
+    mGrid->model()->setCellCheck([this](int row, int column, const QString &text) { return checkCell(row, column, text); });
+    connect(mGrid->model(), &GridModel::cellRefused, this, &InvoiceEditor::cellRefused);
+    connect(mGrid->model(), &GridModel::dataChanged, this, &InvoiceEditor::linesChanged);
     connect(mGrid->view(), &GridView::cellValidated, this, &InvoiceEditor::cellValidated);
     connect(mGrid->view(), &GridView::rowAppended, this, &InvoiceEditor::prepareRow);
     connect(mTax, &QDoubleSpinBox::valueChanged, this, &InvoiceEditor::recalcAllRows);
@@ -144,7 +178,7 @@ InvoiceEditor::InvoiceEditor(const QString &modeCode, QWidget *parent)
     state.pickedArticleCode.clear();
     state.pickedCustomerCode.clear();
     openByMode();
-    updateTotals();
+    recalcAllRows();
 }
 
 bool InvoiceEditor::isPreInvoice() const
@@ -261,6 +295,13 @@ QWidget *InvoiceEditor::makeHeader()
 
     connect(mSearchCustomer, &KsButton::clicked, this, &InvoiceEditor::searchCustomer);
     connect(mCustomerCode, &QLineEdit::returnPressed, this, &InvoiceEditor::searchCustomer);
+    // The boxes beside the code show the customer of that code, or nothing until it is
+    // confirmed (Enter, leaving the box, a pick).
+    connect(mCustomerCode, &QLineEdit::textEdited, this, &InvoiceEditor::clearCustomerBoxes);
+    connect(mCustomerCode, &QLineEdit::editingFinished, this, [this] {
+        if (!mCustomerCode->isReadOnly())
+            fillCustomer(mCustomerCode->text());
+    });
     return header;
 }
 
@@ -332,7 +373,7 @@ void InvoiceEditor::prepareGrid()
     // printed forms.
     mGrid->setColumns({
         {QStringLiteral("ردیف"), 50},
-        {QStringLiteral("کد کالا"), 90, {}, E::Decimal},
+        {QStringLiteral("کد کالا"), 90, {}, E::Integer},
         {QStringLiteral("شرح کالا"), 220, {}, E::Text, schema::maxLength(QStringLiteral("ARTC_Name"))},
         {QStringLiteral("تعداد / مقدار"), 90, QStringLiteral("%.3n"), E::Decimal},
         {QStringLiteral("واحد"), 70, {}, E::Text, schema::maxLength(QStringLiteral("ARTC_Scale"))},
@@ -416,13 +457,16 @@ void InvoiceEditor::loadInvoice(double number)
     mComment->setPlainText(doc->comment);
     if (mCredit)
         mCredit->setText(doc->credit);
-    if (doc->customerCode)
-        fillCustomer(plainText(*doc->customerCode));
+    if (doc->customerCode) {
+        mCustomerCode->setText(plainText(*doc->customerCode));
+        fillCustomer(mCustomerCode->text());
+    }
     if (!doc->lines.isEmpty()) {
+        // Rows are numbered by their place, whatever numbers an older version stored.
         QVector<QStringList> rows;
         for (const DocumentLine &l : doc->lines)
-            rows << QStringList{l.row, l.articleCode, l.articleName, l.quantity, l.scale, l.unitPrice,
-                                QString(), l.discount, QString(), QString(), QString()};
+            rows << QStringList{QString::number(rows.size() + 1), l.articleCode, l.articleName, l.quantity, l.scale,
+                                l.unitPrice, QString(), l.discount, QString(), QString(), QString()};
         rows << QStringList{}; // the row after the last, ready for a new line
         mGrid->model()->setRows(rows);
         prepareRow(int(rows.size()) - 1);
@@ -451,10 +495,18 @@ void InvoiceEditor::lockForView()
     mSave->hide();
 }
 
+void InvoiceEditor::clearCustomerBoxes()
+{
+    for (const char *name : {"edtILST_CoName", "edtILST_CoEcoNo", "edtILST_MeliCode", "edtILST_State", "edtILST_Unite",
+                             "edtILST_City", "edtILST_Post", "edtILST_TelFax", "edtILST_Address"})
+        findChild<QLineEdit *>(QLatin1StringView(name))->clear();
+}
+
 void InvoiceEditor::fillCustomer(const QString &code)
 {
+    clearCustomerBoxes();
     double id = 0;
-    if (!parseNumber(code, &id))
+    if (!parseCode(code, &id))
         return;
     std::optional<Customer> c;
     try {
@@ -483,7 +535,7 @@ void InvoiceEditor::fillCustomer(const QString &code)
 void InvoiceEditor::fillArticleRow(const QString &code)
 {
     double id = 0;
-    if (!parseNumber(code, &id))
+    if (!parseCode(code, &id))
         return;
     std::optional<Article> a;
     try {
@@ -510,45 +562,93 @@ double InvoiceEditor::taxPercent() const
     return mTax->value();
 }
 
-void InvoiceEditor::recalcRow(int row)
+QVector<DocumentLine> InvoiceEditor::gridLines() const
 {
-    GridModel *m = mGrid->model();
-    const QString qty = m->cell(row, ColQuantity);
-    const QString fee = m->cell(row, ColUnitPrice);
-    if (qty.trimmed().isEmpty() || fee.trimmed().isEmpty())
-        return;
-    const std::optional<LineAmounts> a = computeLine(qty, fee, m->cell(row, ColDiscount), taxPercent());
-    if (!a)
-        return;
-    m->setCell(row, ColAmount, plainText(a->amount));
-    m->setCell(row, ColAfterDiscount, plainText(a->afterDiscount));
-    m->setCell(row, ColTax, plainText(a->tax));
-    m->setCell(row, ColTotal, plainText(a->total));
+    const GridModel *m = mGrid->model();
+    QVector<DocumentLine> lines;
+    lines.reserve(m->rowCount());
+    for (int r = 0; r < m->rowCount(); ++r)
+        lines << DocumentLine{m->cell(r, ColRow).trimmed(),      m->cell(r, ColArticleCode).trimmed(),
+                              m->cell(r, ColArticleName).trimmed(), m->cell(r, ColQuantity).trimmed(),
+                              m->cell(r, ColScale).trimmed(),    m->cell(r, ColUnitPrice).trimmed(),
+                              m->cell(r, ColDiscount).trimmed()};
+    return lines;
 }
 
 void InvoiceEditor::recalcAllRows()
 {
-    for (int r = 0; r < mGrid->model()->rowCount(); ++r)
-        recalcRow(r);
-    updateTotals();
+    const DocumentSums sums = computeDocument(gridLines(), taxPercent());
+    GridModel *m = mGrid->model();
+    mRecalculating = true;
+    for (int r = 0; r < sums.lines.size(); ++r) {
+        const LineResult &line = sums.lines.at(r);
+        auto show = [&](int column, double value) { m->setCell(r, column, line.computed ? plainText(value) : QString()); };
+        show(ColAmount, line.amounts.amount);
+        show(ColAfterDiscount, line.amounts.afterDiscount);
+        show(ColTax, line.amounts.tax);
+        show(ColTotal, line.amounts.total);
+        m->setRowNote(r, noteFor(line.state));
+    }
+    mRecalculating = false;
+    mSummary[0]->setText(formatNumber(sums.sum.amount, grouped));
+    mSummary[1]->setText(formatNumber(sums.sum.discount, grouped));
+    mSummary[2]->setText(formatNumber(sums.sum.afterDiscount, grouped));
+    mSummary[3]->setText(formatNumber(sums.sum.tax, grouped));
+    mSummary[4]->setText(formatNumber(sums.sum.total, grouped));
+    mSummary[5]->setText(sums.payableInWords());
 }
 
-void InvoiceEditor::updateTotals()
+void InvoiceEditor::linesChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {
-    const GridModel *m = mGrid->model();
-    const QString format = QStringLiteral("%.0n");
-    mSummary[0]->setText(formatNumber(m->columnSum(ColAmount), format));
-    mSummary[1]->setText(formatNumber(m->columnSum(ColDiscount), format));
-    mSummary[2]->setText(formatNumber(m->columnSum(ColAfterDiscount), format));
-    mSummary[3]->setText(formatNumber(m->columnSum(ColTax), format));
-    const double total = m->columnSum(ColTotal);
-    mSummary[4]->setText(formatNumber(total, format));
-    mSummary[5]->setText(payableInWords(total));
+    if (mRecalculating)
+        return;
+    for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
+        if (c == ColArticleCode || c == ColArticleName || c == ColQuantity || c == ColScale || c == ColUnitPrice
+            || c == ColDiscount) {
+            recalcAllRows();
+            return;
+        }
+    }
+}
+
+QString InvoiceEditor::checkCell(int row, int column, const QString &text) const
+{
+    const QString entry = text.trimmed();
+    if (column == ColArticleCode)
+        return entry.isEmpty() || parseCode(entry, nullptr) ? QString() : productCodeText.arg(entry);
+    if (column != ColQuantity && column != ColUnitPrice && column != ColDiscount)
+        return {};
+    const QString columnTitle = mGrid->model()->column(column).title;
+    double value = 0;
+    if (!entry.isEmpty() && !parseNumber(entry, &value))
+        return cellNotANumberText.arg(entry, columnTitle);
+    if (value < 0)
+        return cellNegativeText.arg(columnTitle);
+    QVector<DocumentLine> lines = gridLines();
+    DocumentLine &line = lines[row];
+    (column == ColQuantity ? line.quantity : column == ColUnitPrice ? line.unitPrice : line.discount) = entry;
+    const DocumentSums sums = computeDocument(lines, taxPercent());
+    const LineResult &result = sums.lines.at(row);
+    if (value > largestAmount || result.state == LineState::TooLarge || sums.tooLarge())
+        return tooLargeText;
+    if (result.state == LineState::DiscountTooLarge && result.amounts.discount > result.amounts.amount)
+        return discountAboveText.arg(formatNumber(result.amounts.discount, grouped),
+                                     formatNumber(result.amounts.amount, grouped));
+    return {};
+}
+
+void InvoiceEditor::cellRefused(int row, int column, const QString &why)
+{
+    // Shown once the grid has closed the editor that was refused.
+    QTimer::singleShot(0, this, [this, row, column, why] {
+        msgBox()->warn(why, window());
+        mGrid->view()->setFocus();
+        mGrid->view()->goToCell(row, column);
+    });
 }
 
 void InvoiceEditor::cellValidated(int row, int column)
 {
-    recalcRow(row);
     if (column == ColArticleCode && !mGrid->cell(row, column).trimmed().isEmpty()) {
         QPointer<InvoiceEditor> self(this);
         requestPick(this, PickArticleForEditor, mGrid->cell(row, column).trimmed(), [self, row](const QString &code) {
@@ -559,7 +659,6 @@ void InvoiceEditor::cellValidated(int row, int column)
             self->fillArticleRow(code);
         });
     }
-    updateTotals();
 }
 
 void InvoiceEditor::searchCustomer()
@@ -575,26 +674,46 @@ void InvoiceEditor::searchCustomer()
     });
 }
 
-bool InvoiceEditor::readHeader(Document &doc)
+bool InvoiceEditor::checkCustomer(double *code)
 {
-    if (mCustomerCode->text().trimmed().isEmpty()) {
+    const QString text = mCustomerCode->text().trimmed();
+    QString fault;
+    if (text.isEmpty()) {
         msgBox()->setAbortText({});
         msgBox()->setCaption(texts::warning);
         msgBox()->setMessageMode(MessageMode::Warning);
         msgBox()->setMessageText(noCustomerText);
         msgBox()->setOkText(understoodBang);
         msgBox()->execute(window());
+    } else if (!parseCode(text, code)) {
+        fault = wholeNumberText.arg(customerCodeName);
+    } else {
+        try {
+            if (!CustomerRepository(AppState::instance().database).find(*code))
+                fault = unknownCustomerText.arg(plainText(*code));
+        } catch (const DbError &e) {
+            msgBox()->reportFailure(e.message(), window());
+            return false;
+        }
+    }
+    if (!fault.isEmpty())
+        msgBox()->warn(fault, window());
+    if (text.isEmpty() || !fault.isEmpty()) {
+        clearCustomerBoxes();
         mCustomerCode->setFocus();
         return false;
     }
+    fillCustomer(text);
+    return true;
+}
+
+bool InvoiceEditor::readHeader(Document &doc)
+{
     double customer = 0;
-    if (!parseNumber(mCustomerCode->text(), &customer)) {
-        msgBox()->warn(notANumberText.arg(QStringLiteral("کد مشتری")), window());
-        mCustomerCode->setFocus();
+    if (!checkCustomer(&customer))
         return false;
-    }
-    if (!parseNumber(mNumber->text(), &doc.number)) {
-        msgBox()->warn(notANumberText.arg(isPreInvoice() ? QStringLiteral("شماره پیش فاکتور") : QStringLiteral("شماره فاکتور")),
+    if (!parseCode(mNumber->text(), &doc.number)) {
+        msgBox()->warn(wholeNumberText.arg(isPreInvoice() ? QStringLiteral("شماره پیش فاکتور") : QStringLiteral("شماره فاکتور")),
                        window());
         mNumber->setFocus();
         return false;
@@ -606,12 +725,7 @@ bool InvoiceEditor::readHeader(Document &doc)
     doc.sellMode = mSellMode->currentData().toString();
     doc.credit = mCredit ? mCredit->text().trimmed() : QString();
     doc.comment = mComment->toPlainText().trimmed();
-    const GridModel *m = mGrid->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        doc.lines << DocumentLine{m->cell(r, ColRow).trimmed(),      m->cell(r, ColArticleCode).trimmed(),
-                                  m->cell(r, ColArticleName).trimmed(), m->cell(r, ColQuantity).trimmed(),
-                                  m->cell(r, ColScale).trimmed(),    m->cell(r, ColUnitPrice).trimmed(),
-                                  m->cell(r, ColDiscount).trimmed()};
+    doc.lines = gridLines();
     return true;
 }
 
@@ -697,7 +811,8 @@ void InvoiceEditor::warnNumberInUse(double number)
 
 void InvoiceEditor::printInvoice()
 {
-    if (!mSaved && !saveInvoice())
+    double customer = 0;
+    if (mSaved ? !checkCustomer(&customer) : !saveInvoice())
         return;
     thePrinter(window(), mNumber->text().trimmed(), mMode);
 }

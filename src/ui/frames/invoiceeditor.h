@@ -11,6 +11,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
+#include "invoicemath.h"
+
 namespace sarvek {
 struct Document;
 struct SaveResult;
@@ -67,11 +69,14 @@ public:
     void convertToInvoice();
     void searchCustomer();
 
+    // Shows the customer of `code` in the customer boxes; an unknown code leaves them empty.
     void fillCustomer(const QString &code);
     void fillArticleRow(const QString &code);
-    void recalcRow(int row);
+    // Recomputes every line and the sums with the invoice arithmetic of the core and shows
+    // them: computed cells, lines set aside (grey, with the reason), totals and words.
     void recalcAllRows();
-    void updateTotals();
+    // The lines as the grid holds them.
+    QVector<DocumentLine> gridLines() const;
 
     // What printing does; tests replace it to see the call without a preview window.
     using Printer = void (*)(QWidget *parent, const QString &number, const QString &modeCode);
@@ -88,6 +93,13 @@ private:
     void lockForEdit();
     void lockForView();
     void cellValidated(int row, int column);
+    void linesChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    // Why `text` may not go into the cell, or empty.
+    QString checkCell(int row, int column, const QString &text) const;
+    void cellRefused(int row, int column, const QString &why);
+    void clearCustomerBoxes();
+    // True when the customer code names a stored customer; warns and focuses the box if not.
+    bool checkCustomer(double *code);
     bool readHeader(Document &doc);
     // True when `number` is the one this editor's document was opened or saved under.
     bool ownsNumber(double number) const;
@@ -100,6 +112,7 @@ private:
 
     QString mMode;
     bool mSaved = false;
+    bool mRecalculating = false;
     // The number this editor stored its new document under; saving again may replace it.
     QString mOwnNumber;
     // The stored state of the document this editor opened or last saved; empty while it
