@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -213,6 +214,40 @@ void writeTemplate(const QByteArray &xml)
     file.write(xml);
 }
 
+// Every item of a page, one a line: object, place in hundredths of a millimetre, text or state.
+QString pageItems(const PreparedReport &r, int page)
+{
+    QString out;
+    for (const PlacedItem &item : r.pages[page].items) {
+        const QRect at = QRectF(item.rect.topLeft() * 100, item.rect.size() * 100).toRect();
+        out += QStringLiteral("%1 %2 %3,%4,%5,%6 %7%8\n")
+                   .arg(item.object->name)
+                   .arg(int(item.object->kind))
+                   .arg(at.x())
+                   .arg(at.y())
+                   .arg(at.width())
+                   .arg(at.height())
+                   .arg(item.checked ? QStringLiteral("[x] ") : QString(), item.text);
+    }
+    return out;
+}
+
+// Compares `actual` with the golden file `name` in tests/golden; SARVEK_WRITE_GOLDEN=1 writes
+// it instead (only ever from a build whose printout is known to be right).
+QByteArray golden(const QString &name, const QByteArray &actual)
+{
+    const QString path = QStringLiteral(SARVEK_TEST_SOURCE_DIR "/golden/") + name;
+    if (qEnvironmentVariableIntValue("SARVEK_WRITE_GOLDEN") == 1) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(actual);
+        return actual;
+    }
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<no golden file " + path.toUtf8() + ">");
+}
+
 } // namespace
 
 class TestReportPrint : public QObject
@@ -274,6 +309,32 @@ private slots:
         const int nonCashInk = inkIn(page, r.itemsNamed(0, QStringLiteral("CheckBox2")).first().rect);
         QVERIFY2((cashCrossed ? cashInk - nonCashInk : nonCashInk - cashInk) > 50,
                  qPrintable(QStringLiteral("%1 / %2").arg(cashInk).arg(nonCashInk)));
+    }
+
+    // The worked example prints exactly as it always has: every item in its place with its
+    // text, and the same picture of the page.
+    void workedExamplePrintsAsBefore()
+    {
+        test::TestHome home;
+        home.openDatabase();
+        insertWorkedExample(InvoiceModeCode, cash);
+        const PreparedReport r = prepareOrFail(QStringLiteral("12"), InvoiceModeCode);
+        const QByteArray items = pageItems(r, 0).toUtf8();
+        QCOMPARE(items, golden(QStringLiteral("worked-example-items.txt"), items));
+
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ReportRenderer(r).pageImage(0, 100).save(&buffer, "PNG");
+        const QImage expected = QImage::fromData(golden(QStringLiteral("worked-example.png"), png));
+        const QImage page = ReportRenderer(r).pageImage(0, 100).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(page.size(), expected.size());
+        const QImage want = expected.convertToFormat(QImage::Format_RGB32);
+        int differing = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                differing += qAbs(qGray(page.pixel(x, y)) - qGray(want.pixel(x, y))) > 32 ? 1 : 0;
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
     }
 
     void amountInWords_data()
