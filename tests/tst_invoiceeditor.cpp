@@ -7,8 +7,12 @@
 #include "gridmodel.h"
 #include "gridview.h"
 #include "guitest.h"
+#include "invoiceprint.h"
 #include "invoiceeditor.h"
 #include "jalalidateedit.h"
+#include "numberformat.h"
+#include "pdftext.h"
+#include "reportexport.h"
 #include "ksbutton.h"
 #include "selectionlist.h"
 
@@ -16,6 +20,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -23,14 +28,25 @@ using namespace sarvek;
 using namespace sarvek::test;
 using namespace sarvek::ui;
 using C = InvoiceEditor::Column;
+using sarvek::test::foldedLetters;
 
 namespace {
 
 QStringList printed;
+// Where the printer writes each printout as a PDF, when set.
+QString pdfFolder;
+QString lastPdf;
 
 void fakePrinter(QWidget *, const QString &number, const QString &mode)
 {
     printed << number + u'/' + mode;
+    if (pdfFolder.isEmpty())
+        return;
+    report::InvoicePrint print(AppState::instance().database, AppState::instance().folders.appDir);
+    const std::optional<report::PreparedReport> r = print.prepare(number, mode);
+    lastPdf = pdfFolder + QStringLiteral("/%1.pdf").arg(printed.size());
+    if (!r || !report::exportPdf(*r, lastPdf).ok)
+        lastPdf.clear();
 }
 
 void seedBaseData()
@@ -103,11 +119,19 @@ public:
         auto *cellEditor = view->viewport()->findChild<QLineEdit *>();
         QVERIFY(cellEditor);
         cellEditor->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(cellEditor, Qt::Key_Backspace);
         for (QChar c : text)
             QTest::sendKeyEvent(QTest::Click, cellEditor, Qt::Key_unknown, QString(c), Qt::NoModifier);
         QTest::keyClick(cellEditor, Qt::Key_Return);
         QCoreApplication::processEvents(); // what the event loop does after a key press
     }
+
+    // One step of a script of the agreement test (see agreement_data).
+    void step(const QString &line, ModalAnswerer &answers);
+    // The grid, the totals boxes, the words, the stored rows and the printout agree.
+    void checkAgreement(ModalAnswerer &answers);
+    void expectRefusal(ModalAnswerer &answers, const std::function<void()> &action, const QString &shot = {});
 
     QString cell(int row, int col) const { return editor->lines()->cell(row, col); }
     QString shown(int row, int col) const { return editor->lines()->model()->displayText(row, col); }
@@ -116,6 +140,228 @@ public:
     FrameHost host;
     InvoiceEditor *editor = nullptr;
 };
+
+int columnNamed(const QString &name)
+{
+    static const QHash<QString, int> columns{{QStringLiteral("code"), C::ColArticleCode},
+                                             {QStringLiteral("name"), C::ColArticleName},
+                                             {QStringLiteral("qty"), C::ColQuantity},
+                                             {QStringLiteral("unit"), C::ColScale},
+                                             {QStringLiteral("price"), C::ColUnitPrice},
+                                             {QStringLiteral("disc"), C::ColDiscount}};
+    return columns.value(name, -1);
+}
+
+QString customerName(const QString &code)
+{
+    return AppState::instance().database.scalar(QStringLiteral("SELECT CUST_Name FROM Customers WHERE CUST_ID = ?"), {code})
+        .toString();
+}
+
+// Words of a script step: blanks separate them, "<empty>" stands for an empty text.
+QStringList wordsOf(const QString &line)
+{
+    QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+    for (QString &w : words)
+        if (w == u"<empty>")
+            w.clear();
+    return words;
+}
+
+void EditorFixture::expectRefusal(ModalAnswerer &answers, const std::function<void()> &action, const QString &shot)
+{
+    const qsizetype before = answers.seen.size();
+    answers.answerOk();
+    if (!shot.isEmpty())
+        answers.shootNext(&host, shot);
+    action();
+    QTRY_COMPARE(answers.seen.size(), before + 1);
+    QCOMPARE(answers.seen.last().caption, QStringLiteral("هشدار"));
+}
+
+void EditorFixture::step(const QString &line, ModalAnswerer &answers)
+{
+    const QStringList w = wordsOf(line);
+    const QString verb = w.value(0);
+    auto arg = [&](int i) { return w.value(i); };
+    if (verb == u"pick-customer") {
+        editor->customerCodeField()->setText(arg(1));
+        click(editor->customerSearchButton());
+        QTRY_VERIFY(list());
+        pickInList(arg(1));
+    } else if (verb == u"type-customer") {
+        QLineEdit *box = editor->customerCodeField();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, arg(1));
+    } else if (verb == u"leave-customer") {
+        editor->customerCodeField()->setFocus();
+        QTest::keyClick(editor->customerCodeField(), Qt::Key_Tab);
+        QVERIFY(!editor->customerCodeField()->hasFocus());
+    } else if (verb == u"boxes") {
+        QCOMPARE(editor->customerField(QStringLiteral("edtILST_CoName")), arg(1).isEmpty() ? QString() : customerName(arg(1)));
+    } else if (verb == u"line") {
+        if (editor->lines()->model()->rowCount() <= arg(1).toInt())
+            editor->lines()->model()->appendRow();
+        enterLine(arg(1).toInt(), arg(2), arg(3), arg(4));
+    } else if (verb == u"set") {
+        editor->lines()->view()->goToCell(arg(1).toInt(), columnNamed(arg(2)));
+        typeInCell(arg(3));
+        QCOMPARE(cell(arg(1).toInt(), columnNamed(arg(2))), arg(3));
+    } else if (verb == u"product") {
+        editor->lines()->view()->goToCell(arg(1).toInt(), C::ColArticleCode);
+        typeInCell(arg(2));
+        QTRY_VERIFY(list());
+        pickInList(arg(2));
+    } else if (verb == u"refused") {
+        const int row = arg(1).toInt();
+        const int column = columnNamed(arg(2));
+        const QString before = cell(row, column);
+        expectRefusal(answers, [&] {
+            editor->lines()->view()->goToCell(row, column);
+            typeInCell(arg(3));
+        }, arg(4));
+        QCOMPARE(cell(row, column), before);
+        QCOMPARE(editor->lines()->view()->currentIndex(), editor->lines()->model()->index(row, column));
+    } else if (verb == u"note") {
+        QVERIFY2(!editor->lines()->model()->rowNote(arg(1).toInt()).isEmpty(), qPrintable(line));
+    } else if (verb == u"total") {
+        QCOMPARE(editor->summaryField(4)->text(), arg(1));
+    } else if (verb == u"number") {
+        editor->numberField()->setText(arg(1));
+    } else if (verb == u"print-refused") {
+        printed.clear();
+        const int stored = DocumentRepository(AppState::instance().database).count();
+        expectRefusal(answers, [&] { click(editor->printButton()); });
+        QVERIFY(printed.isEmpty());
+        QCOMPARE(DocumentRepository(AppState::instance().database).count(), stored);
+        if (!arg(1).isEmpty())
+            QCOMPARE(editor->window()->focusWidget()->objectName(), arg(1));
+    } else if (verb == u"convert-refused") {
+        const int stored = DocumentRepository(AppState::instance().database).count();
+        expectRefusal(answers, [&] { click(editor->convertButton()); });
+        QVERIFY(!editor->isReleased());
+        QCOMPARE(DocumentRepository(AppState::instance().database).count(), stored);
+    } else if (verb == u"convert") {
+        const double next = DocumentRepository(AppState::instance().database).nextNumber(InvoiceModeCode);
+        click(editor->convertButton());
+        QVERIFY(editor->isReleased());
+        QTRY_VERIFY(!host.frame(QStringLiteral("frmPreInvoice")));
+        open(EditorView, plainText(next), InvoiceModeCode);
+    } else if (verb == u"stored-preinvoice") {
+        // Another pre-invoice of that number with one line, kept whole through the script.
+        Document other;
+        other.number = arg(1).toDouble();
+        other.mode = PreInvoiceModeCode;
+        other.customerCode = 8;
+        other.taxPercent = 9;
+        other.lines = {{"1", "12", "", "5", "", "1000", "0"}};
+        DocumentRepository(AppState::instance().database).save(other);
+    } else if (verb == u"other-intact") {
+        const std::optional<Document> other = DocumentRepository(AppState::instance().database).load(arg(1).toDouble(),
+                                                                                                       PreInvoiceModeCode);
+        QVERIFY(other);
+        QCOMPARE(other->lines.size(), 1);
+        QCOMPARE(other->totalPrice, 5450.0);
+    } else if (verb == u"old-document") {
+        // As an older version stored it after its first line was dropped: rows 2 and 3.
+        Database &db = AppState::instance().database;
+        db.exec(QStringLiteral("INSERT INTO InvoiceList (ILST_Index, ILST_Date, ILST_TaxPrecent, ILST_SellMode, "
+                               "ILST_TotalPrice, ILST_Mode, ILST_CUST_Code) VALUES (1, '1405/01/01', 9, '0', 0, '1', 7)"));
+        for (int row : {2, 3})
+            db.exec(QStringLiteral("INSERT INTO Invoice (Inv_ILST_Index, Inv_Row, Inv_ArticleCode, Inv_QTY, Inv_Fee, "
+                                   "Inv_Discount, Inv_ILST_Mode) VALUES (1, ?, 12, ?, 1000, 0, '1')"),
+                    {row, row});
+    } else if (verb == u"open") {
+        const int mode = arg(1) == u"edit" ? EditorEdit : arg(1) == u"view" ? EditorView : EditorNew;
+        if (editor && !editor->isReleased())
+            editor->releaseFrame();
+        QTRY_VERIFY(!host.frame(arg(2) == u"pre" ? QStringLiteral("frmPreInvoice") : QStringLiteral("frmInvoice")));
+        open(mode, arg(3), arg(2) == u"pre" ? PreInvoiceModeCode : InvoiceModeCode);
+    } else if (verb == u"rows") {
+        for (int r = 0; r < editor->lines()->model()->rowCount(); ++r)
+            QCOMPARE(cell(r, C::ColRow), QString::number(r + 1));
+    } else if (verb == u"check") {
+        checkAgreement(answers);
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown step: ") + line));
+    }
+}
+
+void EditorFixture::checkAgreement(ModalAnswerer &answers)
+{
+    const qsizetype warnings = answers.seen.size();
+    const bool viewing = editor->saveButton()->isHidden();
+    if (!viewing)
+        QVERIFY(editor->saveInvoice());
+    lastPdf.clear();
+    click(editor->printButton());
+    QCOMPARE(answers.seen.size(), warnings);
+    QVERIFY2(!lastPdf.isEmpty(), "no printout");
+    const QString printedText = foldedLetters(pdfText(lastPdf));
+    QVERIFY(!printedText.isEmpty());
+    // pdftotext sometimes sets blanks between the letters of a Persian word: texts are
+    // compared without blanks, figures as they stand.
+    auto compact = [](const QString &text) { return foldedLetters(text).remove(u' '); };
+    const QString printedLetters = compact(printedText);
+
+    // The lines the grid counts: no note, a total.
+    const GridModel *m = editor->lines()->model();
+    QList<int> counted;
+    QStringList setAsideNames;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        double total = 0;
+        if (m->rowNote(r).isEmpty() && parseNumber(m->cell(r, C::ColTotal), &total) && total != 0)
+            counted << r;
+        else if (!m->cell(r, C::ColArticleName).isEmpty())
+            setAsideNames << m->cell(r, C::ColArticleName);
+    }
+
+    // The stored rows, read back with SQL.
+    const QString number = editor->numberField()->text().trimmed();
+    QSqlQuery stored = AppState::instance().database.exec(
+        QStringLiteral("SELECT Inv_Row, Inv_ArticleCode, Inv_QTY, Inv_Fee, Inv_Discount FROM Invoice "
+                       "WHERE Inv_ILST_Index = ? AND Inv_ILST_Mode = ? ORDER BY Inv_Row"),
+        {number, editor->modeCode()});
+    double gridTotal = 0;
+    for (int i = 0; i < counted.size(); ++i) {
+        const int r = counted[i];
+        QVERIFY2(stored.next(), qPrintable(QStringLiteral("grid row %1 is not stored").arg(r + 1)));
+        QCOMPARE(stored.value(0).toDouble(), double(i + 1));
+        for (const auto &[column, field] : {std::pair{int(C::ColArticleCode), 1}, {int(C::ColQuantity), 2},
+                                            {int(C::ColUnitPrice), 3}, {int(C::ColDiscount), 4}}) {
+            double shown = 0;
+            parseNumber(m->cell(r, column).isEmpty() ? QStringLiteral("0") : m->cell(r, column), &shown);
+            QCOMPARE(stored.value(field).toDouble(), shown);
+        }
+        gridTotal += m->cell(r, C::ColTotal).toDouble();
+        // The printout shows the line with the grid's figures.
+        QVERIFY2(printedLetters.contains(compact(m->cell(r, C::ColArticleName))), qPrintable(m->cell(r, C::ColArticleName)));
+        for (int column : {int(C::ColAmount), int(C::ColAfterDiscount), int(C::ColTax), int(C::ColTotal)})
+            QVERIFY2(printedText.contains(m->displayText(r, column)), qPrintable(m->displayText(r, column)));
+    }
+    QVERIFY2(!stored.next(), "a row is stored that the grid does not count");
+    for (const QString &name : setAsideNames)
+        QVERIFY2(!printedLetters.contains(compact(name)), qPrintable(name));
+
+    // The totals boxes sum the counted lines; the stored total and the printout agree with them.
+    QCOMPARE(editor->summaryField(4)->text(), formatNumber(gridTotal, QStringLiteral("%.0n")));
+    const double storedTotal = AppState::instance().database.scalar(
+        QStringLiteral("SELECT ILST_TotalPrice FROM InvoiceList WHERE ILST_Index = ? AND ILST_Mode = ?"),
+        {number, editor->modeCode()}).toDouble();
+    QCOMPARE(formatNumber(storedTotal, QStringLiteral("%.0n")), editor->summaryField(4)->text());
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(printedText.contains(editor->summaryField(i)->text()), qPrintable(editor->summaryField(i)->text()));
+    QVERIFY2(printedLetters.contains(compact(editor->summaryField(5)->text())), qPrintable(editor->summaryField(5)->text()));
+
+    // The customer on screen is the stored and printed one.
+    const QString customer = AppState::instance().database.scalar(
+        QStringLiteral("SELECT ILST_CUST_Code FROM InvoiceList WHERE ILST_Index = ? AND ILST_Mode = ?"),
+        {number, editor->modeCode()}).toString();
+    QCOMPARE(plainText(customer.toDouble()), editor->customerCodeField()->text());
+    QCOMPARE(editor->customerField(QStringLiteral("edtILST_CoName")), customerName(customer));
+    QVERIFY(printedLetters.contains(compact(customerName(customer))));
+}
 
 } // namespace
 
@@ -386,6 +632,69 @@ private slots:
         QCOMPARE(e->window()->focusWidget(), e->numberField());
         QCOMPARE(docs.load(1, PreInvoiceModeCode)->lines.size(), 1);
         QVERIFY(!docs.exists(1, InvoiceModeCode));
+    }
+
+    // Each script drives the real editor; after every "check" the grid, the totals boxes, the
+    // words, the stored rows and the printed text agree.
+    void agreement_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("script");
+        const QString invoice = QStringLiteral("invoice");
+        const QString pre = QStringLiteral("pre");
+        QTest::newRow("the worked example") << invoice << QStringList{
+            "pick-customer 7", "line 0 10 2 100000", "total 3,161,000", "check"};
+        QTest::newRow("a product changed after its quantity is computed anew") << invoice << QStringList{
+            "pick-customer 7", "line 0 12 1", "check", "product 0 10", "total 1,635,000", "check"};
+        QTest::newRow("an emptied quantity is set aside") << invoice << QStringList{
+            "pick-customer 7", "line 0 10 2", "line 1 11 4", "check", "set 1 qty <empty>", "note 1",
+            "total 3,270,000", "check", "set 1 qty 0", "note 1", "check", "set 1 qty 1", "total 3,542,500", "check"};
+        QTest::newRow("a discount above the amount is refused") << invoice << QStringList{
+            "pick-customer 7", "line 0 12 3", "refused 0 disc 3270 refused-discount", "total 3,270", "check",
+            "set 0 disc 100", "total 3,161", "check", "refused 0 qty 0.05", "check"};
+        QTest::newRow("negative entries are refused") << invoice << QStringList{
+            "pick-customer 7", "line 0 12 3", "refused 0 qty -2", "refused 0 price -5", "refused 0 disc -1",
+            "total 3,270", "check"};
+        QTest::newRow("a product whose price makes the discount too large is set aside") << invoice << QStringList{
+            "pick-customer 7", "line 0 10 1 200000", "check", "product 0 12", "note 0", "total 0", "check"};
+        QTest::newRow("an unknown customer is refused") << invoice << QStringList{
+            "type-customer 99", "leave-customer", "boxes <empty>", "line 0 10 1", "print-refused edtSTRD_CUST_Code",
+            "pick-customer 8", "boxes 8", "check"};
+        QTest::newRow("the boxes follow the code box") << invoice << QStringList{
+            "pick-customer 7", "boxes 7", "line 0 11 1", "check", "type-customer 8", "boxes <empty>",
+            "leave-customer", "boxes 8", "check", "type-customer 7", "boxes <empty>", "check"};
+        QTest::newRow("numbers and codes") << invoice << QStringList{
+            "pick-customer 7", "line 0 12 1", "refused 0 qty 2,5", "refused 0 qty -5", "refused 0 code 0",
+            "refused 0 code 2.5", "refused 0 code -3", "refused 0 price 10000000000000000",
+            "refused 0 qty 1000000000000", "set 0 qty 1,500", "total 1,635,000", "check",
+            "number 2.5", "print-refused edtILST_Index", "number 0", "print-refused edtILST_Index",
+            "number -3", "print-refused edtILST_Index", "number 4", "check"};
+        QTest::newRow("rows are numbered 1..n") << invoice << QStringList{
+            "old-document", "open edit invoice 1", "rows", "line 2 11 1", "rows", "check"};
+        QTest::newRow("a new pre-invoice does not convert over another") << pre << QStringList{
+            "stored-preinvoice 1", "open new pre", "pick-customer 7", "line 0 10 1", "number 2", "check",
+            "number 1", "convert-refused", "other-intact 1", "number 2", "convert", "other-intact 1", "check"};
+    }
+
+    void agreement()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, script);
+        if (!havePoppler())
+            QSKIP("pdftotext (poppler-utils) is needed to read the printout");
+        EditorFixture f(EditorNew, {}, kind == u"pre" ? PreInvoiceModeCode : InvoiceModeCode);
+        f.host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.host));
+        pdfFolder = f.home.path();
+        ModalAnswerer answers;
+        for (const QString &line : script) {
+            f.step(line, answers);
+            if (QTest::currentTestFailed())
+                qWarning("failed at step: %s", qPrintable(line));
+            QVERIFY2(!QTest::currentTestFailed(), qPrintable(line));
+        }
+        QCOMPARE(answers.unexpectedCount(), 0);
+        pdfFolder.clear();
     }
 
     void enterMovesOneEditableCell()

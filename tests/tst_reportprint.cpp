@@ -1,6 +1,7 @@
 #include "appstate.h"
 #include "defaulttemplate.h"
 #include "guitest.h"
+#include "pdftext.h"
 #include "invoiceprint.h"
 #include "reportexport.h"
 #include "reportrenderer.h"
@@ -11,13 +12,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace sarvek;
 using namespace sarvek::report;
+using sarvek::test::havePoppler;
+using sarvek::test::pdfInfo;
+using sarvek::test::pdfText;
 
 namespace {
 
@@ -144,38 +146,6 @@ void keepShot(const PreparedReport &r, const QString &name)
     ReportRenderer(r).pageImage(0, 150).save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
-
-// The text of a PDF as pdftotext reads it, with the letters' contextual forms folded back
-// and both yeh and kaf letters in their Persian forms, so words compare by their letters.
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    text.replace(QChar(0x064A), QChar(0x06CC)).replace(QChar(0x0643), QChar(0x06A9));
-    for (char16_t mark = 0x202A; mark <= 0x202E; ++mark)
-        text.remove(QChar(mark));
-    return text;
-}
-
-QString pdfInfo(const QString &path, const QString &key)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {path});
-    p.waitForFinished(30000);
-    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith(key + u':'))
-            return line.mid(key.size() + 1).trimmed();
-    return {};
-}
-
-bool havePoppler()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
-           && !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
-}
 
 // Dark pixels of a page picture inside a rectangle given in millimetres.
 int inkIn(const QImage &page, const QRectF &mm)

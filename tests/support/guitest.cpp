@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QTest>
 
 namespace sarvek::test {
@@ -59,6 +60,13 @@ ModalAnswerer &ModalAnswerer::answer(const QString &button)
     return *this;
 }
 
+ModalAnswerer &ModalAnswerer::shootNext(QWidget *backdrop, const QString &name)
+{
+    mBackdrop = backdrop;
+    mShotName = name;
+    return *this;
+}
+
 QString ModalAnswerer::describe() const
 {
     QStringList lines;
@@ -105,6 +113,18 @@ void ModalAnswerer::poll()
     }
     m.answeredWith = button;
     seen << m;
+    if (!mShotName.isEmpty() && mBackdrop) {
+        QWidget *window = mBackdrop->window();
+        QPixmap picture = window->grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(window->mapFromGlobal(form->mapToGlobal(QPoint(0, 0))), form->grab());
+        painter.end();
+        if (const QString folder = qEnvironmentVariable("SARVEK_SHOTS"); !folder.isEmpty()) {
+            QDir().mkpath(folder);
+            picture.save(folder + u'/' + mShotName + QStringLiteral(".png"));
+        }
+        mShotName.clear();
+    }
     if (button == u"FOK")
         click(form->okButton());
     else if (button == u"FAbort")

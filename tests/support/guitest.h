@@ -53,6 +53,9 @@ public:
     ModalAnswerer &answer(const QString &button);
     ModalAnswerer &answerOk() { return answer(QStringLiteral("FOK")); }
     ModalAnswerer &answerAbort() { return answer(QStringLiteral("FAbort")); }
+    // The next message box is also saved as a picture, drawn where it stands over the window
+    // of `backdrop` (with saveShot's folder and name).
+    ModalAnswerer &shootNext(QWidget *backdrop, const QString &name);
 
     QList<SeenMessage> seen;
     int welcomeWindowsSeen = 0;
@@ -64,6 +67,8 @@ private:
     void poll();
 
     QStringList mQueue;
+    QPointer<QWidget> mBackdrop;
+    QString mShotName;
     QTimer mTimer;
     QPointer<QWidget> mLastHandled;
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace sarvek::test {
+
+// The text of a PDF as pdftotext reads it, with the letters' contextual forms folded back
+// and both yeh and kaf letters in their Persian forms, so words compare by their letters.
+// Empty when the file cannot be read.
+QString pdfText(const QString &path);
+
+// One value of what pdfinfo says about a PDF ("Title", "Pages", "Page size").
+QString pdfInfo(const QString &path, const QString &key);
+
+// True when poppler's pdftotext and pdfinfo are installed.
+bool havePoppler();
+
+// A text with the letters folded as pdfText folds them and every run of blanks made one.
+QString foldedLetters(const QString &text);
+
+} // namespace sarvek::test
