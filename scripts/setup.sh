@@ -9,11 +9,12 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools libqt6sql6-sqlite libqt6svg6-dev qt6-svg-dev
   libqt6opengl6-dev libgl-dev
-  libsodium-dev libbenchmark-dev
+  libsodium-dev libbenchmark-dev libxlsxwriter-dev
   fonts-farsiweb fonts-dejavu-core fontconfig
-  python3 python3-xlrd sqlite3 poppler-utils
+  python3 python3-xlrd python3-openpyxl sqlite3 poppler-utils
   libsqlite3-dev
   clang libclang-rt-14-dev ccache
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

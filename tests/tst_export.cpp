@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -132,9 +133,18 @@ QStringList numbers(const QJsonObject &sheet)
     return list;
 }
 
-void exportFrom(DocumentRegister *reg)
+// Clicks the export button and takes the format offered first (.xls) with Enter, or the
+// other with the arrow key first.
+void exportFrom(DocumentRegister *reg, DocumentRegister::ExportFormat format = DocumentRegister::ExportFormat::Xls)
 {
     click(reg->button(QStringLiteral("btnExportExcel")));
+    QMenu *menu = reg->exportMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->activeAction(), menu->findChild<QAction *>(QStringLiteral("actExportXls")));
+    if (format == DocumentRegister::ExportFormat::Xlsx)
+        QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(!menu->isVisible());
 }
 
 } // namespace

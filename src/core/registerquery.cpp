@@ -209,18 +209,17 @@ RegisterRow RegisterRowReader::read(const QSqlQuery &query)
     return row;
 }
 
-XlsWriter registerWorkbook(const Database &db, const RegisterQuery &query, const QList<XlsColumn> &columns,
-                           const std::function<void(qint64 done, qint64 total)> &progress)
+void readRegisterRows(const Database &db, const RegisterQuery &query,
+                      const std::function<void(const QVariantList &row)> &addRow,
+                      const std::function<void(qint64 done, qint64 total)> &progress)
 {
-    XlsWriter writer(QStringLiteral("Sheet 1"), columns);
     const qint64 total = progress ? query.count(db) : 0;
     QSqlQuery q = db.exec(query.statement(), query.values());
     RegisterRowReader reader;
     qint64 done = 0;
     while (q.next()) {
         const RegisterRow row = reader.read(q);
-        writer.addRow({row.number, row.date, row.customerName, row.ecoCode, row.meliCode, row.contact,
-                       exportedTotal(row.total)});
+        addRow({row.number, row.date, row.customerName, row.ecoCode, row.meliCode, row.contact, exportedTotal(row.total)});
         if (progress && ++done % 1000 == 0)
             progress(done, total);
     }
@@ -228,7 +227,6 @@ XlsWriter registerWorkbook(const Database &db, const RegisterQuery &query, const
         throw DbError(engineMessage(q.lastError()));
     if (progress)
         progress(done, std::max(done, total));
-    return writer;
 }
 
 } // namespace sarvek

@@ -106,11 +106,24 @@ private:
     std::optional<Columns> mColumns;
 };
 
+// Reads the documents of a register query and hands each to `addRow` as the values of its
+// exported row: number, date, customer name, economic code, national identifier, contact
+// text (texts) and total (a number). `progress` hears the rows read so far and the number
+// to read. Throws DbError when the query fails.
+void readRegisterRows(const Database &db, const RegisterQuery &query,
+                      const std::function<void(const QVariantList &row)> &addRow,
+                      const std::function<void(qint64 done, qint64 total)> &progress = {});
+
 // The rows of a register query as a workbook of one sheet, ready to be saved: the captions
-// of `columns`, then per document its number, date, customer name, economic code, national
-// identifier, contact text (texts) and total (a number). `progress` hears the rows read so
-// far and the number to read. Throws DbError when the query fails.
-XlsWriter registerWorkbook(const Database &db, const RegisterQuery &query, const QList<XlsColumn> &columns,
-                           const std::function<void(qint64 done, qint64 total)> &progress = {});
+// of `columns`, then the rows of readRegisterRows. `Book` is XlsWriter (.xls) or XlsxWriter
+// (.xlsx). Throws DbError when the query fails.
+template <typename Book = XlsWriter>
+Book registerWorkbook(const Database &db, const RegisterQuery &query, const QList<XlsColumn> &columns,
+                      const std::function<void(qint64 done, qint64 total)> &progress = {})
+{
+    Book book(QStringLiteral("Sheet 1"), columns);
+    readRegisterRows(db, query, [&book](const QVariantList &row) { book.addRow(row); }, progress);
+    return book;
+}
 
 } // namespace sarvek

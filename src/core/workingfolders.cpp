@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace sarvek {
@@ -19,8 +20,25 @@ QString WorkingFolders::defaultRoot()
 {
     const QString home = qEnvironmentVariable("SARVEK_HOME");
     if (!home.isEmpty())
-        return home;
-    return QCoreApplication::applicationDirPath();
+        return QDir(home).absolutePath();
+    const QString programDir = QCoreApplication::applicationDirPath();
+    if (isPortableFolder(programDir))
+        return programDir;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+bool WorkingFolders::isPortableFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isDir() || !info.isWritable())
+        return false;
+    // The superuser may write anywhere; a program installed with the system still keeps its
+    // data with the user.
+    const QString path = info.canonicalFilePath() + u'/';
+    for (const char *system : {"/usr/", "/bin/", "/sbin/"})
+        if (path.startsWith(QLatin1StringView(system)))
+            return false;
+    return true;
 }
 
 static QString withSlash(const QString &path)
@@ -36,6 +54,8 @@ WorkingFolders WorkingFolders::setup(const QString &root)
     QString *targets[] = {&f.dataBaseDir, &f.imagesDir, &f.exportDir, &f.downloadDir,
                           &f.tempDir,     &f.userInfoDir, &f.fileDataDir};
     QDir base(f.appDir);
+    if (!base.exists())
+        base.mkpath(QStringLiteral("."));
     for (int i = 0; i < names.size(); ++i) {
         *targets[i] = f.appDir + names[i] + u'/';
         if (!QFileInfo::exists(*targets[i]))

@@ -3,6 +3,7 @@
 #include "appstate.h"
 #include "ksbutton.h"
 #include "linklabel.h"
+#include "programlog.h"
 #include "theme.h"
 #include "uitexts.h"
 #include "windowdragger.h"
@@ -221,8 +222,20 @@ bool MessageBox::ask(const QString &caption, const QString &text, QWidget *paren
     return execute(parent);
 }
 
+void MessageBox::logFailure(const QString &text) const
+{
+    QString context = parent() ? parent()->objectName() : QString();
+    if (context.isEmpty())
+        context = QStringLiteral("program");
+    const QString user = AppState::instance().currentUserId;
+    if (!user.isEmpty())
+        context += QStringLiteral(", user ") + user;
+    ProgramLog::error(context, text);
+}
+
 void MessageBox::showFailure(const QString &text, QWidget *parent)
 {
+    logFailure(text);
     setAbortText({});
     setCaption(applicationTitle());
     setMessageMode(MessageMode::Warning);
@@ -240,9 +253,11 @@ void MessageBox::reportFailure(const DbError &error, QWidget *parent)
 {
     switch (error.kind()) {
     case DbError::Busy:
+        logFailure(error.message());
         warn(texts::databaseBusy, parent);
         break;
     case DbError::OpenElsewhere:
+        logFailure(error.message());
         warn(texts::databaseOpenElsewhere, parent);
         break;
     case DbError::Failed:

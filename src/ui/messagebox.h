@@ -78,7 +78,8 @@ public:
     void inform(const QString &text, QWidget *parent = nullptr);
     // A question answered "بله" or "خیر"; true for yes.
     bool ask(const QString &caption, const QString &text, QWidget *parent = nullptr);
-    // The engine's or a file's error, titled with the application title.
+    // The engine's or a file's error, titled with the application title; also written to
+    // the program's log.
     void showFailure(const QString &text, QWidget *parent = nullptr);
     // An operation that failed, with the reason the engine or the file system gave.
     void reportFailure(const QString &reason, QWidget *parent = nullptr);
@@ -87,6 +88,9 @@ public:
     void reportFailure(const DbError &error, QWidget *parent = nullptr);
 
     static QString defaultCaption(MessageMode mode);
+    // Writes a failure to the program's log, with the frame that owns this box and the
+    // signed-in user as its place.
+    void logFailure(const QString &text) const;
 
 private:
     MessageMode mMode = MessageMode::None;

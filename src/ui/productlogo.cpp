@@ -24,7 +24,31 @@ void ProductLogo::paint(QPainter &p, const QRectF &area)
     p.translate(area.center().x() - 250 * scale, area.center().y() - 90 * scale);
     p.scale(scale, scale);
 
-    // Emblem on the right: a red rounded square with a receipt whose lower edge is torn.
+    paintEmblem(p, QRectF(352, 22, 136, 136));
+
+    // The name, right aligned against the emblem.
+    p.setPen(colors::red);
+    QFont name = interfaceFont(86, true);
+    p.setFont(name);
+    p.drawText(QRectF(0, 6, 336, 112), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("سروک"));
+    p.setPen(colors::text);
+    p.setFont(interfaceFont(27));
+    p.drawText(QRectF(0, 112, 336, 44), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("فاکتور ارزش افزوده"));
+    p.restore();
+}
+
+void ProductLogo::paintEmblem(QPainter &p, const QRectF &square)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    // Logical square of 136 x 136 at (352, 22), as it sits in the whole logo.
+    const qreal scale = qMin(square.width(), square.height()) / 136.0;
+    p.translate(square.center().x() - 68 * scale, square.center().y() - 68 * scale);
+    p.scale(scale, scale);
+    p.translate(-352, -22);
+
+    // A red rounded square with a receipt whose lower edge is torn.
     const QRectF emblem(352, 22, 136, 136);
     p.setPen(Qt::NoPen);
     p.setBrush(colors::red);
@@ -48,16 +72,6 @@ void ProductLogo::paint(QPainter &p, const QRectF &area)
     p.setPen(QPen(Qt::white, 3));
     p.drawLine(QPointF(426, 113), QPointF(434, 113));
     p.drawLine(QPointF(430, 109), QPointF(430, 117));
-
-    // The name, right aligned against the emblem.
-    p.setPen(colors::red);
-    QFont name = interfaceFont(86, true);
-    p.setFont(name);
-    p.drawText(QRectF(0, 6, 336, 112), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("سروک"));
-    p.setPen(colors::text);
-    p.setFont(interfaceFont(27));
-    p.drawText(QRectF(0, 112, 336, 44), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("فاکتور ارزش افزوده"));
     p.restore();
 }
 

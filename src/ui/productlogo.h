@@ -13,6 +13,9 @@ public:
     explicit ProductLogo(QWidget *parent = nullptr);
 
     static void paint(QPainter &p, const QRectF &area);
+    // The emblem alone, the red square with the receipt, centred in `square`: the program's
+    // icon.
+    static void paintEmblem(QPainter &p, const QRectF &square);
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -1,5 +1,8 @@
 #include "theme.h"
 
+#include "productlogo.h"
+#include "programfiles.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -73,14 +76,16 @@ QString fontFamily()
 {
     static QString family;
     if (family.isEmpty()) {
-        for (const char *file : {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Bold.ttf",
-                                 ":/fonts/Vazirmatn-Medium.ttf"}) {
-            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        const QString folder = sharedDataDir() + QStringLiteral("fonts/");
+        for (const char *file : {"Vazirmatn-Regular.ttf", "Vazirmatn-Bold.ttf", "Vazirmatn-Medium.ttf"}) {
+            const int id = sharedDataDir().isEmpty() ? -1 : QFontDatabase::addApplicationFont(folder + QLatin1StringView(file));
             if (id >= 0 && family.isEmpty())
                 family = QFontDatabase::applicationFontFamilies(id).value(0);
         }
+        // Without the shipped files, the same face installed with the system, else any.
         if (family.isEmpty())
-            family = QStringLiteral("Sans Serif");
+            family = QFontDatabase::hasFamily(QStringLiteral("Vazirmatn")) ? QStringLiteral("Vazirmatn")
+                                                                            : QStringLiteral("Sans Serif");
     }
     return family;
 }
@@ -129,9 +134,24 @@ QIcon icon(Icon i, const QColor &color, int size)
     return QIcon(iconPixmap(i, color, size));
 }
 
+QIcon applicationIcon()
+{
+    QIcon drawn;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pix(size, size);
+        pix.fill(Qt::transparent);
+        QPainter p(&pix);
+        ProductLogo::paintEmblem(p, QRectF(0, 0, size, size));
+        p.end();
+        drawn.addPixmap(pix);
+    }
+    return QIcon::fromTheme(DesktopEntryName, drawn);
+}
+
 void installApplicationLook(QApplication &app)
 {
     initLookResources();
+    app.setWindowIcon(applicationIcon());
     app.setLayoutDirection(Qt::RightToLeft);
     app.setFont(interfaceFont(13));
     QPalette pal = app.palette();

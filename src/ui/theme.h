@@ -52,7 +52,11 @@ QFont interfaceFont(int pixelSize, bool bold = false);
 QPixmap iconPixmap(Icon icon, const QColor &color, int size);
 QIcon icon(Icon icon, const QColor &color, int size = 16);
 
-// Loads the bundled fonts, sets the interface font, right-to-left layout and house palette.
+// The program's icon: the installed one of the desktop theme, else the logo's emblem drawn.
+QIcon applicationIcon();
+
+// Loads the shipped fonts, sets the interface font, window icon, right-to-left layout and
+// house palette.
 void installApplicationLook(QApplication &app);
 
 // A style sheet colour, "#rrggbb".

@@ -1,13 +1,13 @@
 #include "xlswriter.h"
 
 #include "dberror.h"
+#include "xls/cellvalue.h"
 #include "xls/compoundfile.h"
 #include "xls/workbookglobals.h"
 
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cmath>
 
 namespace sarvek {
 
@@ -53,23 +53,6 @@ private:
     qint64 mWritten = 0;
     const XlsWriter::Progress &mProgress;
 };
-
-bool isWholeNumberType(int type)
-{
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The first `length` characters, less a high surrogate left without its pair.
 QString cut(const QString &text, qsizetype length)
@@ -133,20 +116,15 @@ void XlsWriter::addRow(const QVariantList &values)
 
 XlsCell XlsWriter::cell(const QVariant &value)
 {
-    if (value.isNull())
-        return XlsCell{XlsCell::Blank, Format::TextFormat};
-    const int type = value.typeId();
-    if (type == QMetaType::Bool)
-        return textCell(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"), Format::TextFormat);
-    if (isWholeNumberType(type))
-        return XlsCell{XlsCell::Number, Format::IntegerFormat, 0, value.toDouble()};
-    if (type == QMetaType::Double || type == QMetaType::Float) {
-        const double number = value.toDouble();
-        if (!std::isfinite(number))
-            return XlsCell{XlsCell::Error, Format::DecimalFormat, 0, 0, NumError};
-        return XlsCell{XlsCell::Number, Format::DecimalFormat, 0, number};
+    const xls::CellValue v = xls::CellValue::of(value);
+    switch (v.kind) {
+    case xls::CellValue::Blank: return XlsCell{XlsCell::Blank, Format::TextFormat};
+    case xls::CellValue::Text: return textCell(v.text, Format::TextFormat);
+    case xls::CellValue::WholeNumber: return XlsCell{XlsCell::Number, Format::IntegerFormat, 0, v.number};
+    case xls::CellValue::Decimal: return XlsCell{XlsCell::Number, Format::DecimalFormat, 0, v.number};
+    case xls::CellValue::NotFinite: return XlsCell{XlsCell::Error, Format::DecimalFormat, 0, 0, NumError};
     }
-    return textCell(value.toString(), Format::TextFormat);
+    return XlsCell{XlsCell::Blank, Format::TextFormat};
 }
 
 XlsCell XlsWriter::textCell(const QString &text, quint16 format)
@@ -158,12 +136,18 @@ XlsCell XlsWriter::textCell(const QString &text, quint16 format)
 
 QStringList XlsWriter::sheetNames() const
 {
-    QStringList names{mSheetName};
-    for (size_t i = 1; i < mSheets.size(); ++i) {
-        const QString suffix = QStringLiteral(" (%1)").arg(i + 1);
-        names.append(cut(mSheetName, MaxSheetNameLength - suffix.size()) + suffix);
-    }
+    QStringList names;
+    for (size_t i = 0; i < mSheets.size(); ++i)
+        names.append(numberedSheetName(mSheetName, int(i) + 1));
     return names;
+}
+
+QString XlsWriter::numberedSheetName(const QString &name, int number)
+{
+    if (number <= 1)
+        return name;
+    const QString suffix = QStringLiteral(" (%1)").arg(number);
+    return cut(name, MaxSheetNameLength - suffix.size()) + suffix;
 }
 
 void XlsWriter::save(const QString &path, const Progress &progress) const

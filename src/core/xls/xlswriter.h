@@ -73,6 +73,9 @@ public:
     static quint16 widthUnits(int pixels);
     // The sheet name Excel accepts: no []:*?/\, at most 31 characters, not empty.
     static QString validSheetName(const QString &name);
+    // The name of the `number`th sheet of a table whose first sheet is `name` (a valid name):
+    // `name` itself for the first, then `name` shortened as needed and " (2)", " (3)", ...
+    static QString numberedSheetName(const QString &name, int number);
 
 private:
     void startSheet();

@@ -17,6 +17,7 @@
 #include "printdocument.h"
 #include "querygridmodel.h"
 #include "uitexts.h"
+#include "xlsx/xlsxwriter.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -27,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QScrollArea>
 #include <QUrl>
@@ -67,7 +69,9 @@ const QString exportFileNotWritten = QStringLiteral(
 const QString exportFileNotOpened =
     QStringLiteral("فایل اکسل «%1» ساخته شد، ولی برنامه ای برای باز کردن آن پیدا نشد.");
 const QString exportProgressText = QStringLiteral("در حال ساخت فایل اکسل ...");
-const QString exportFileName = QStringLiteral("ksxlsReport.xls");
+const QString exportBaseName = QStringLiteral("ksxlsReport");
+const QString exportXlsCaption = QStringLiteral("فایل اکسل 97-2003 (xls)");
+const QString exportXlsxCaption = QStringLiteral("فایل اکسل 2007 به بعد (xlsx)");
 
 const QStringList periodItems = {
     QStringLiteral("(همه فاکتورها)"),
@@ -228,6 +232,8 @@ DocumentRegister::DocumentRegister(const QString &modeCode, QWidget *parent)
     row->addWidget(mGrid, 1);
     body->addLayout(row, 1);
 
+    mExportMenu = makeExportMenu();
+
     connect(mGrid->view(), &GridView::rowActivated, this, &DocumentRegister::viewDocument);
     connect(mModel, &QueryGridModel::fetchFailed, this, &DocumentRegister::showFailure);
     connect(&AppState::instance(), &AppState::documentsChanged, this, &DocumentRegister::documentsChanged);
@@ -270,7 +276,7 @@ QWidget *DocumentRegister::makeToolBar()
     connect(button(QStringLiteral("btnInvoiceView")), &KsButton::clicked, this, &DocumentRegister::viewDocument);
     connect(button(QStringLiteral("btnInvoiceAdd")), &KsButton::clicked, this, &DocumentRegister::addDocument);
     connect(button(QStringLiteral("btnInvoiceEdit")), &KsButton::clicked, this, &DocumentRegister::editDocument);
-    connect(button(QStringLiteral("btnExportExcel")), &KsButton::clicked, this, &DocumentRegister::exportToExcel);
+    connect(button(QStringLiteral("btnExportExcel")), &KsButton::clicked, this, &DocumentRegister::chooseExportFormat);
     connect(button(QStringLiteral("btnFilter")), &KsButton::clicked, this,
             [this] { mFilterPanel->setVisible(mFilterPanel->isHidden()); });
     connect(button(QStringLiteral("btnInvoicePrint")), &KsButton::clicked, this, &DocumentRegister::printDocument);
@@ -577,13 +583,45 @@ QList<XlsColumn> DocumentRegister::exportColumns() const
     return columns;
 }
 
-void DocumentRegister::exportToExcel()
+QMenu *DocumentRegister::makeExportMenu()
 {
-    const QString path = exportPath();
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuExportFormat"));
+    menu->setFont(interfaceFont(14));
+    QAction *xls = menu->addAction(icon(Icon::Spreadsheet, teal), exportXlsCaption,
+                                   this, [this] { exportToExcel(ExportFormat::Xls); });
+    xls->setObjectName(QStringLiteral("actExportXls"));
+    QAction *xlsx = menu->addAction(icon(Icon::Spreadsheet, teal), exportXlsxCaption,
+                                    this, [this] { exportToExcel(ExportFormat::Xlsx); });
+    xlsx->setObjectName(QStringLiteral("actExportXlsx"));
+    menu->setDefaultAction(xls);
+    return menu;
+}
+
+void DocumentRegister::chooseExportFormat()
+{
+    const KsButton *b = button(QStringLiteral("btnExportExcel"));
+    // Under the button, its right edges against the button's, the default format ready for Enter.
+    const QPoint corner = b->mapToGlobal(QPoint(b->width() - mExportMenu->sizeHint().width(), b->height()));
+    mExportMenu->popup(corner);
+    mExportMenu->setActiveAction(mExportMenu->defaultAction());
+}
+
+void DocumentRegister::exportToExcel(ExportFormat format)
+{
+    if (format == ExportFormat::Xlsx)
+        writeExport<XlsxWriter>(exportPath(format));
+    else
+        writeExport<XlsWriter>(exportPath(format));
+}
+
+template <typename Book>
+void DocumentRegister::writeExport(const QString &path)
+{
     std::optional<ExportProgress> progress(std::in_place, window());
-    std::optional<XlsWriter> book;
+    std::optional<Book> book;
     try {
-        book.emplace(registerWorkbook(AppState::instance().database, mQuery, exportColumns(), progress->rows()));
+        book.emplace(registerWorkbook<Book>(AppState::instance().database, mQuery, exportColumns(), progress->rows()));
     } catch (const DbError &e) {
         progress.reset();
         showFailure(e);
@@ -591,8 +629,9 @@ void DocumentRegister::exportToExcel()
     }
     try {
         book->save(path, progress->file());
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         progress.reset();
+        msgBox()->logFailure(e.message());
         msgBox()->warn(exportFileNotWritten.arg(QDir::toNativeSeparators(path)), window());
         return;
     }
@@ -601,9 +640,10 @@ void DocumentRegister::exportToExcel()
         msgBox()->warn(exportFileNotOpened.arg(QDir::toNativeSeparators(path)), window());
 }
 
-QString DocumentRegister::exportPath()
+QString DocumentRegister::exportPath(ExportFormat format)
 {
-    return AppState::instance().folders.appDir + exportFileName;
+    return AppState::instance().folders.appDir + exportBaseName
+           + (format == ExportFormat::Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls"));
 }
 
 void DocumentRegister::setPrinter(Printer printer)

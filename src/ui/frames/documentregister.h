@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QScrollArea;
 
 namespace sarvek::ui {
@@ -31,6 +32,8 @@ public:
     enum Column {
         ColNumber, ColDate, ColCustomerName, ColEcoCode, ColMeliCode, ColContact, ColTotal, ColCustomerCode, ColumnCount
     };
+    // The spreadsheet formats of the export: Excel 97-2003 (the usual) or Excel 2007 and later.
+    enum class ExportFormat { Xls, Xlsx };
     // The items of the period list; the last two show a part of the filter panel.
     enum PeriodItem {
         AllItem, ThisYearItem, FirstSeasonItem, SecondSeasonItem, ThirdSeasonItem, ForthSeasonItem, DateItem, CustomerItem
@@ -74,10 +77,13 @@ public:
     void viewDocument();
     void deleteDocument();
     void printDocument();
-    void exportToExcel();
+    // Offers the two spreadsheet formats under the export button, .xls first and ready.
+    void chooseExportFormat();
+    void exportToExcel(ExportFormat format = ExportFormat::Xls);
 
-    // The file the export writes: AppDir + "ksxlsReport.xls".
-    static QString exportPath();
+    // The file the export writes: AppDir + "ksxlsReport.xls" (or ".xlsx").
+    static QString exportPath(ExportFormat format = ExportFormat::Xls);
+    QMenu *exportMenu() const { return mExportMenu; }
 
     // What printing does; tests replace it to see the call without a preview window.
     using Printer = void (*)(QWidget *parent, const QString &number, const QString &modeCode);
@@ -102,6 +108,9 @@ private:
     void setChangedFlag(bool changed);
     void openEditor(int editorMode);
     QList<XlsColumn> exportColumns() const;
+    QMenu *makeExportMenu();
+    template <typename Book>
+    void writeExport(const QString &path);
     void showFailure(const DbError &error);
 
     QString mMode;
@@ -118,6 +127,7 @@ private:
     QLineEdit *mCustomerCode = nullptr;
     QLineEdit *mCustomerName = nullptr;
     QLineEdit *mCustomerPhone = nullptr;
+    QMenu *mExportMenu = nullptr;
 };
 
 } // namespace sarvek::ui
