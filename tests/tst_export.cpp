@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -107,6 +108,32 @@ QJsonObject readBack(const QString &path)
     return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
 }
 
+// The .xlsx file as openpyxl (tests/xlsxread.py) sees it.
+QJsonObject readBackXlsx(const QString &path)
+{
+    QProcess reader;
+    reader.start(python(), {QFINDTESTDATA("xlsxread.py"), path, QStringLiteral("2")});
+    if (!reader.waitForFinished(120000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
+        qWarning().noquote() << "reader failed (is python3-openpyxl installed?):" << reader.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+}
+
+// Every cell as text, a blank as "", a number as its shortest form: the readers of the two
+// formats agree on this much.
+QList<QStringList> cellTexts(const QJsonObject &sheet)
+{
+    QList<QStringList> rows;
+    for (const QJsonValue &row : sheet.value(QStringLiteral("values")).toArray()) {
+        QStringList cells;
+        for (const QJsonValue &cell : row.toArray())
+            cells << (cell.isDouble() ? QString::number(cell.toDouble(), 'g', 17) : cell.toString());
+        rows << cells;
+    }
+    return rows;
+}
+
 QJsonObject onlySheet(const QJsonObject &book)
 {
     const QJsonArray sheets = book.value(QStringLiteral("sheets")).toArray();
@@ -145,6 +172,20 @@ void exportFrom(DocumentRegister *reg, DocumentRegister::ExportFormat format = D
         QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return);
     QTRY_VERIFY(!menu->isVisible());
+}
+
+// The register with the format menu open, as a person sees it.
+void saveMenuShot(DocumentRegister *reg)
+{
+    const QString folder = qEnvironmentVariable("SARVEK_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QWidget *window = reg->window();
+    QPixmap shot = window->grab();
+    QPainter p(&shot);
+    p.drawPixmap(window->mapFromGlobal(reg->exportMenu()->pos()), reg->exportMenu()->grab());
+    p.end();
+    shot.save(QDir(folder).filePath(QStringLiteral("export-format.png")));
 }
 
 } // namespace
@@ -273,6 +314,38 @@ private slots:
         QCOMPARE(answers.seen[0].text, QStringLiteral("فایل اکسل «%1» ساخته شد، ولی برنامه ای برای باز کردن آن پیدا نشد.")
                                            .arg(QDir::toNativeSeparators(DocumentRegister::exportPath())));
         QVERIFY(QFile::exists(DocumentRegister::exportPath()));
+    }
+
+    // The other format holds the same sheet: captions, cells and their kinds, right to left.
+    void xlsxIsChosenAtExport()
+    {
+        Scene scene;
+        DocumentRegister *reg = scene.open(InvoiceModeCode);
+        ModalAnswerer answers;
+        exportFrom(reg);
+        click(reg->button(QStringLiteral("btnExportExcel")));
+        QTRY_VERIFY(reg->exportMenu()->isVisible());
+        saveMenuShot(reg);
+        QTest::keyClick(reg->exportMenu(), Qt::Key_Down);
+        QTest::keyClick(reg->exportMenu(), Qt::Key_Return);
+        QCOMPARE(answers.seen.size(), 0);
+        const QString xls = DocumentRegister::exportPath();
+        const QString xlsx = DocumentRegister::exportPath(DocumentRegister::ExportFormat::Xlsx);
+        QCOMPARE(xlsx, AppState::instance().folders.appDir + QStringLiteral("ksxlsReport.xlsx"));
+        QCOMPARE(opened, (QStringList{xls, xlsx}));
+
+        const QJsonObject old = onlySheet(readBack(xls));
+        const QJsonObject book = readBackXlsx(xlsx);
+        const QJsonObject sheet = book.value(QStringLiteral("sheets")).toArray().at(0).toObject();
+        QCOMPARE(book.value(QStringLiteral("sheets")).toArray().size(), 1);
+        QCOMPARE(sheet.value(QStringLiteral("name")).toString(), QStringLiteral("Sheet 1"));
+        QVERIFY(sheet.value(QStringLiteral("rightToLeft")).toBool());
+        QCOMPARE(cellTexts(sheet), cellTexts(old));
+        QCOMPARE(cellTexts(sheet).size(), 4);
+        for (int r = 1; r < 4; ++r)
+            QCOMPARE(sheet.value(QStringLiteral("types")).toArray().at(r).toString(), types(old, r));
+        const QJsonObject total = sheet.value(QStringLiteral("styles")).toArray().at(1).toArray().at(6).toObject();
+        QCOMPARE(total.value(QStringLiteral("format")).toString(), QStringLiteral("#,###,##0"));
     }
 
     // A long export tells how far it has come, row by row, up to the last.

@@ -3,6 +3,7 @@
 #include "appstate.h"
 #include "linklabel.h"
 #include "productlogo.h"
+#include "programfiles.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -148,14 +149,23 @@ AboutFrame::AboutFrame(QWidget *parent)
     auto *contactBox = box(QStringLiteral("تماس باما"), contactContent, this);
     contactBox->setFixedWidth(350);
     lower->addWidget(teamBox);
-    lower->addWidget(box(QStringLiteral("درباره نرم افزار"),
-                         paragraph(QStringLiteral(
-                                       "نرم افزار فاکتور ارزش افزوده برای صدور، چاپ و نگهداری فاکتورهای فروش و پیش فاکتورها "
-                                       "با محاسبه مالیات بر ارزش افزوده ساخته شده است. کار با آن ساده و دلپذیر است، "
-                                       "حجم کمی دارد و برای هر صنف و هر کسب و کاری مناسب است."),
-                                   this),
-                         this),
-                     1);
+    auto *softwareContent = new QWidget(this);
+    auto *software = new QVBoxLayout(softwareContent);
+    software->setContentsMargins(0, 0, 0, 0);
+    software->addWidget(paragraph(QStringLiteral(
+                                      "نرم افزار فاکتور ارزش افزوده برای صدور، چاپ و نگهداری فاکتورهای فروش و پیش فاکتورها "
+                                      "با محاسبه مالیات بر ارزش افزوده ساخته شده است. کار با آن ساده و دلپذیر است، "
+                                      "حجم کمی دارد و برای هر صنف و هر کسب و کاری مناسب است."),
+                                  softwareContent),
+                        1);
+    auto *versionRow = new QHBoxLayout;
+    versionRow->addWidget(caption(QStringLiteral("نسخه :"), softwareContent));
+    mVersion = value(programVersion(), softwareContent);
+    mVersion->setObjectName(QStringLiteral("lblVersion"));
+    versionRow->addWidget(mVersion);
+    versionRow->addStretch(1);
+    software->addLayout(versionRow);
+    lower->addWidget(box(QStringLiteral("درباره نرم افزار"), softwareContent, this), 1);
     lower->addWidget(contactBox);
     body->addLayout(lower, 1);
 }

@@ -70,8 +70,8 @@ const QString exportFileNotOpened =
     QStringLiteral("فایل اکسل «%1» ساخته شد، ولی برنامه ای برای باز کردن آن پیدا نشد.");
 const QString exportProgressText = QStringLiteral("در حال ساخت فایل اکسل ...");
 const QString exportBaseName = QStringLiteral("ksxlsReport");
-const QString exportXlsCaption = QStringLiteral("فایل اکسل 97-2003 (xls)");
-const QString exportXlsxCaption = QStringLiteral("فایل اکسل 2007 به بعد (xlsx)");
+const QString exportXlsCaption = QStringLiteral("فایل اکسل xls (برای همه نسخه های اکسل)");
+const QString exportXlsxCaption = QStringLiteral("فایل اکسل xlsx (برای اکسل 2007 و پس از آن)");
 
 const QStringList periodItems = {
     QStringLiteral("(همه فاکتورها)"),
@@ -601,8 +601,9 @@ QMenu *DocumentRegister::makeExportMenu()
 void DocumentRegister::chooseExportFormat()
 {
     const KsButton *b = button(QStringLiteral("btnExportExcel"));
-    // Under the button, its right edges against the button's, the default format ready for Enter.
-    const QPoint corner = b->mapToGlobal(QPoint(b->width() - mExportMenu->sizeHint().width(), b->height()));
+    // Under the button and aligned with its leading edge (a right-to-left menu hangs from
+    // its top right corner), the default format ready for Enter.
+    const QPoint corner = b->mapToGlobal(QPoint(isRightToLeft() ? b->width() : 0, b->height()));
     mExportMenu->popup(corner);
     mExportMenu->setActiveAction(mExportMenu->defaultAction());
 }
