@@ -7,6 +7,7 @@
 #include "gridmodel.h"
 #include "gridview.h"
 #include "guitest.h"
+#include "pythonreader.h"
 #include "ksbutton.h"
 #include "registerquery.h"
 #include "xls/xlswriter.h"
@@ -19,8 +20,6 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <unistd.h>
@@ -89,35 +88,16 @@ struct Scene
     FrameHost host;
 };
 
-QString python()
-{
-    // Debian's interpreter carries python3-xlrd even where another python3 comes first.
-    const QString debian = QStringLiteral("/usr/bin/python3");
-    return QFile::exists(debian) ? debian : QStandardPaths::findExecutable(QStringLiteral("python3"));
-}
-
 // The file as the independent reader (tests/xlsread.py, with xlrd) sees it.
 QJsonObject readBack(const QString &path)
 {
-    QProcess reader;
-    reader.start(python(), {QFINDTESTDATA("xlsread.py"), path, QStringLiteral("2")});
-    if (!reader.waitForFinished(120000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
-        qWarning().noquote() << "reader failed (is python3-xlrd installed?):" << reader.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    return readWithPython(QFINDTESTDATA("xlsread.py"), {path, QStringLiteral("2")});
 }
 
 // The .xlsx file as openpyxl (tests/xlsxread.py) sees it.
 QJsonObject readBackXlsx(const QString &path)
 {
-    QProcess reader;
-    reader.start(python(), {QFINDTESTDATA("xlsxread.py"), path, QStringLiteral("2")});
-    if (!reader.waitForFinished(120000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
-        qWarning().noquote() << "reader failed (is python3-openpyxl installed?):" << reader.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    return readWithPython(QFINDTESTDATA("xlsxread.py"), {path, QStringLiteral("2")});
 }
 
 // Every cell as text, a blank as "", a number as its shortest form: the readers of the two

@@ -1,4 +1,5 @@
 #include "dberror.h"
+#include "pythonreader.h"
 #include "xls/xlswriter.h"
 #include "xlsx/xlsxwriter.h"
 
@@ -7,8 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,23 +68,10 @@ const QList<Case> &sampleCases()
     return cases;
 }
 
-QString python()
-{
-    // Debian's interpreter carries python3-openpyxl even where another python3 comes first.
-    const QString debian = QStringLiteral("/usr/bin/python3");
-    return QFile::exists(debian) ? debian : QStandardPaths::findExecutable(QStringLiteral("python3"));
-}
-
 // The workbook as openpyxl (tests/xlsxread.py) sees it.
 QJsonObject readBack(const QString &path)
 {
-    QProcess reader;
-    reader.start(python(), {QFINDTESTDATA("xlsxread.py"), path});
-    if (!reader.waitForFinished(120000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
-        qWarning().noquote() << "reader failed (is python3-openpyxl installed?):" << reader.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    return test::readWithPython(QFINDTESTDATA("xlsxread.py"), {path});
 }
 
 QJsonObject sheet(const QJsonObject &book, int index)

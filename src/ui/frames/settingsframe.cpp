@@ -328,10 +328,13 @@ void SettingsFrame::backup()
         ProgressWindow progress(backingUp, window());
         DatabaseBackup::backup(AppState::instance().database, folder, progress.callback());
     } catch (const DbError &e) {
-        if (e.kind() != DbError::Failed)
+        if (e.kind() != DbError::Failed) {
             msgBox()->reportFailure(e, window());
-        else
-            msgBox()->warn(backupFailed + u'\n' + texts::engineSays + e.message(), window());
+        } else {
+            const QString text = backupFailed + u'\n' + texts::engineSays + e.message();
+            msgBox()->logFailure(text);
+            msgBox()->warn(text, window());
+        }
         return;
     }
     reportSuccess(backupDone);
@@ -349,10 +352,13 @@ void SettingsFrame::restore()
         ProgressWindow progress(restoring, window());
         DatabaseBackup::restore(state.database, folder, progress.callback());
     } catch (const DbError &e) {
-        if (e.kind() != DbError::Failed)
+        if (e.kind() != DbError::Failed) {
             msgBox()->reportFailure(e, window());
-        else
-            msgBox()->warn(restoreFailed + u'\n' + texts::engineSays + e.message(), window());
+        } else {
+            const QString text = restoreFailed + u'\n' + texts::engineSays + e.message();
+            msgBox()->logFailure(text);
+            msgBox()->warn(text, window());
+        }
         return;
     }
     // Every list reads the restored file from now on; those that stay open reload.
