@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace sarvek;
@@ -108,11 +109,40 @@ void prepareBackupFile(const QString &kind, const QString &folder)
     }
 }
 
+// Three customers backed up into `folder`, then a fourth added to the live data only.
+void backUpThenChange(const QString &folder)
+{
+    addCustomers(live(), 1, 3);
+    DatabaseBackup::backup(live(), folder);
+    addCustomers(live(), 4, 1);
+}
+
+// After a refused restore: the live data as backUpThenChange() left them, open and sound, and
+// nothing left over beside them.
+void liveDataAreAsTheyWere()
+{
+    QVERIFY(live().isOpen());
+    QCOMPARE(count(live(), "Customers"), 4);
+    QCOMPARE(live().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    const QString dataBaseDir = AppState::instance().folders.dataBaseDir;
+    QVERIFY2(leftovers(dataBaseDir).isEmpty(), qPrintable(leftovers(dataBaseDir).join(u' ')));
+}
+
 // Makes sure a test hook does not outlive its test.
 struct HookReset
 {
-    ~HookReset() { DatabaseBackup::setRestoredFileHook({}); }
+    ~HookReset()
+    {
+        DatabaseBackup::setRestoredFileHook({});
+        DatabaseBackup::setStagingTargetHook({});
+    }
 };
+
+// Sends a restore's copy to a device that is always full.
+void fillTheDisk()
+{
+    DatabaseBackup::setStagingTargetHook([](const QString &) { return QStringLiteral("/dev/full"); });
+}
 
 } // namespace
 
@@ -277,9 +307,7 @@ private slots:
         TestHome home;
         home.openDatabase();
         const QString folder = home.path();
-        addCustomers(live(), 1, 3);
-        DatabaseBackup::backup(live(), folder);
-        addCustomers(live(), 4, 1);
+        backUpThenChange(folder);
 
         const HookReset reset;
         bool placed = false;
@@ -289,12 +317,84 @@ private slots:
         });
         QVERIFY_THROWS_EXCEPTION(DbError, DatabaseBackup::restore(live(), folder));
         QVERIFY(placed);
-        QVERIFY(live().isOpen());
-        QCOMPARE(count(live(), "Customers"), 4);
-        QCOMPARE(live().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-        const QString dataBaseDir = AppState::instance().folders.dataBaseDir;
-        QVERIFY2(leftovers(dataBaseDir).isEmpty(), qPrintable(leftovers(dataBaseDir).join(u' ')));
+        liveDataAreAsTheyWere();
     }
+
+    // A disk without room for the restore's copy: the failure is of the kind a screen words as
+    // "the disk is full", and nothing changed.
+    void restoreOnAFullDiskChangesNothing()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("this system has no always-full device");
+        TestHome home;
+        home.openDatabase();
+        const QString folder = home.path();
+        backUpThenChange(folder);
+
+        const HookReset reset;
+        fillTheDisk();
+        try {
+            DatabaseBackup::restore(live(), folder);
+            QFAIL("the copy went onto a full disk");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::DiskFull);
+        }
+        liveDataAreAsTheyWere();
+    }
+
+    // A restore and a backup on a real full disk, when SARVEK_SMALL_DISK names a folder on a
+    // small file system (a tmpfs of a megabyte, say) that the test may fill.
+    void aRealFullDiskChangesNothing()
+    {
+        const QString small = qEnvironmentVariable("SARVEK_SMALL_DISK");
+        if (small.isEmpty())
+            QSKIP("SARVEK_SMALL_DISK names no small file system");
+        TestHome home;
+        home.openDatabase();
+        addUsersWithPhotos(live(), 40); // some four megabytes
+        DatabaseBackup::backup(live(), home.path());
+        live().close();
+        QTemporaryDir liveDir(small + QStringLiteral("/liveXXXXXX"));
+        QVERIFY(liveDir.isValid());
+        Database smallLive;
+        smallLive.open(liveDir.filePath(QStringLiteral("SarvekTaxInvoice.db")));
+        addCustomers(smallLive, 1, 2);
+        try {
+            DatabaseBackup::restore(smallLive, home.path());
+            QFAIL("four megabytes went onto the small disk");
+        } catch (const DbError &e) {
+            QVERIFY2(e.kind() == DbError::DiskFull, qPrintable(e.message()));
+        }
+        QVERIFY(smallLive.isOpen());
+        QCOMPARE(count(smallLive, "Customers"), 2);
+        QVERIFY(leftovers(liveDir.path()).isEmpty());
+
+        smallLive.close();
+        home.openDatabase();
+        try {
+            DatabaseBackup::backup(live(), liveDir.path());
+            QFAIL("four megabytes went onto the small disk");
+        } catch (const DbError &e) {
+            QVERIFY2(e.kind() == DbError::DiskFull, qPrintable(e.message()));
+        }
+        QVERIFY(!QFileInfo::exists(DatabaseBackup::backupFilePath(liveDir.path())));
+        QVERIFY2(leftovers(liveDir.path()).isEmpty(), qPrintable(leftovers(liveDir.path()).join(u' ')));
+    }
+
+#ifdef Q_OS_UNIX
+    void copiesAreTheOwnersAlone()
+    {
+        TestHome home;
+        home.openDatabase();
+        addCustomers(live(), 1, 2);
+        DatabaseBackup::backup(live(), home.path());
+        const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+        const auto others = ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QCOMPARE(QFileInfo(DatabaseBackup::backupFilePath(home.path())).permissions() & others, ownerOnly);
+        DatabaseBackup::restore(live(), home.path());
+        QCOMPARE(QFileInfo(live().path()).permissions() & others, ownerOnly);
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestBackup)

@@ -1,5 +1,7 @@
 #include "appstate.h"
 #include "database.h"
+#include "databasefile.h"
+#include "passwords.h"
 #include "remembereduser.h"
 #include "schema.h"
 #include "userrepository.h"
@@ -7,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -111,34 +114,180 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Articles")).toInt(), 1);
     }
 
-    void existingFilesAreNeverRecreated()
+    // A file of zero bytes holds nothing: it becomes a new database, as an absent one would.
+    void zeroLengthFileIsCreatedAsNew()
     {
         QTemporaryDir dir;
-        // An empty file opens as it is: no table is added to it.
-        const QString empty = dir.filePath(QStringLiteral("empty.db"));
-        QFile f(empty);
+        const QString path = dir.filePath(QStringLiteral("SarvekTaxInvoice.db"));
+        QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         Database db;
-        db.open(empty);
-        QVERIFY(!db.wasCreated());
-        QVERIFY(!db.tableExists(QStringLiteral("Users")));
+        db.open(path);
+        QVERIFY(db.wasCreated());
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA application_id")).toUInt(), SarvekApplicationId);
+        UserRepository users(db);
+        QCOMPARE(users.count(), 0);
+        users.createFirstAdministrator(QStringLiteral("admin"), QStringLiteral("pw"));
+        QVERIFY(users.findForSignIn(QStringLiteral("admin"), QStringLiteral("pw")));
         db.close();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("SarvekTaxInvoice.db")});
+    }
 
-        // A file that is not a database is refused with the engine's message.
-        const QString damaged = dir.filePath(QStringLiteral("damaged.db"));
-        QFile g(damaged);
-        QVERIFY(g.open(QIODevice::WriteOnly));
-        g.write(QByteArray(4096, 'x'));
-        g.close();
+    // Anything but a database of this program is refused before anything is written to it:
+    // the file keeps every byte and gets no companion file.
+    void foreignFilesAreLeftUntouched_data()
+    {
+        QTest::addColumn<QStringList>("statements"); // run on a new SQLite file; empty: not SQLite
+        QTest::newRow("not a database") << QStringList();
+        QTest::newRow("another program's database")
+            << QStringList{QStringLiteral("CREATE TABLE Notes (id INTEGER, body TEXT)"),
+                           QStringLiteral("INSERT INTO Notes VALUES (1, 'x')")};
+        QTest::newRow("another program's database in WAL mode")
+            << QStringList{QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("CREATE TABLE Notes (id INTEGER)")};
+        QTest::newRow("a database with no table") << QStringList{QStringLiteral("PRAGMA user_version = 3")};
+        QStringList ourTables;
+        for (const Table &t : schema::tables())
+            ourTables << schema::createStatement(t);
+        QTest::newRow("our tables under another application id")
+            << (ourTables + QStringList{QStringLiteral("PRAGMA application_id = 4660")});
+        ourTables.removeLast();
+        QTest::newRow("five of our six tables") << ourTables;
+    }
+
+    void foreignFilesAreLeftUntouched()
+    {
+        QFETCH(QStringList, statements);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("SarvekTaxInvoice.db"));
+        if (statements.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        } else {
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+                other.setDatabaseName(path);
+                QVERIFY(other.open());
+                for (const QString &statement : statements)
+                    QVERIFY2(QSqlQuery(other).exec(statement), qPrintable(statement));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        }
+        QFile original(path);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        original.close();
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+
+        Database db;
         try {
-            db.open(damaged);
-            QFAIL("a damaged file opened");
+            db.open(path);
+            QFAIL("a foreign file opened");
         } catch (const DbError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("not a database")), qPrintable(e.message()));
+            QCOMPARE(e.kind(), DbError::ForeignFile);
+            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
         }
         QVERIFY(!db.isOpen());
-        QCOMPARE(QFileInfo(damaged).size(), 4096);
+        QVERIFY(!db.wasCreated());
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), bytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
+    }
+
+    // A file of an earlier version, known by its tables, opens with its rows and is stamped.
+    void olderFileOfOursIsStamped()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("SarvekTaxInvoice.db"));
+        {
+            QSqlDatabase older = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+            older.setDatabaseName(path);
+            QVERIFY(older.open());
+            for (const Table &t : schema::tables())
+                QVERIFY(QSqlQuery(older).exec(schema::createStatement(t)));
+            QVERIFY(QSqlQuery(older).exec(QStringLiteral("INSERT INTO Articles (ARTC_Code) VALUES (5)")));
+            QVERIFY(QSqlQuery(older).exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+            older.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("older"));
+        Database db;
+        db.open(path);
+        QVERIFY(!db.wasCreated());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT ARTC_Code FROM Articles")).toInt(), 5);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA application_id")).toUInt(), SarvekApplicationId);
+        QCOMPARE(db.schemaVersion(), Database::latestSchemaVersion());
+    }
+
+#ifdef Q_OS_UNIX
+    // What the program makes for its data is open to its owner only.
+    void dataIsTheOwnersAlone()
+    {
+        // The bits for the user running this, who is the owner, are left aside.
+        auto permissionsOf = [](const QString &path) {
+            return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        };
+        QTemporaryDir dir;
+        const WorkingFolders folders = WorkingFolders::setup(dir.path());
+        for (const QString &folder : {folders.dataBaseDir, folders.userInfoDir, folders.tempDir})
+            QCOMPARE(permissionsOf(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto ownerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+        Database db;
+        db.open(folders.dataBaseDir + QStringLiteral("SarvekTaxInvoice.db"));
+        db.exec(QStringLiteral("INSERT INTO Articles (ARTC_Code) VALUES (1)"));
+        QCOMPARE(permissionsOf(db.path()), ownerOnlyFile);
+        QCOMPARE(permissionsOf(db.path() + QStringLiteral("-wal")), ownerOnlyFile);
+        RememberedUser{QStringLiteral("ali"), {}, {}, {}}.save(folders.userInfoDir);
+        QCOMPARE(permissionsOf(RememberedUser::filePath(folders.userInfoDir)), ownerOnlyFile);
+    }
+#endif
+
+    // Names read from the remembered-user file stay inside its folder.
+    void rememberedPhotoIsABareName_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "ali.png" << "ali.png";
+        QTest::newRow("up and across") << "../DataBase/SarvekTaxInvoice.db" << "SarvekTaxInvoice.db";
+        QTest::newRow("backslashes") << "..\\DataBase\\SarvekTaxInvoice.db" << "SarvekTaxInvoice.db";
+        QTest::newRow("absolute") << "/etc/passwd" << "passwd";
+        QTest::newRow("parent") << "../.." << "";
+        QTest::newRow("the file itself") << "userinfo.INI" << "";
+    }
+
+    void rememberedPhotoIsABareName()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u'/';
+        RememberedUser{QStringLiteral("ali"), {}, {}, stored}.save(folder);
+        QCOMPARE(RememberedUser::load(folder).photo, name);
+    }
+
+    // A password kept as typed, as files of the older format have it, is taken once, exactly,
+    // and turned into its hash in the same sign-in.
+    void plainTextPasswordBecomesAHash()
+    {
+        QTemporaryDir dir;
+        Database db;
+        db.open(dir.filePath(QStringLiteral("SarvekTaxInvoice.db")));
+        db.exec(QStringLiteral("INSERT INTO Users (USER_No, USER_ID, USER_Password, USER_Roll) VALUES (1, 'ali', 'Pa55 word', '1')"));
+        UserRepository users(db);
+        QVERIFY(!users.findForSignIn(QStringLiteral("ali"), QStringLiteral("pa55 word")));
+        QVERIFY(!users.findForSignIn(QStringLiteral("ali"), QStringLiteral("Pa55 word ")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT USER_Password FROM Users")).toString(), QStringLiteral("Pa55 word"));
+
+        const std::optional<UserRecord> user = users.findForSignIn(QStringLiteral("ALI"), QStringLiteral("Pa55 word"));
+        QVERIFY(user);
+        QCOMPARE(user->id, QStringLiteral("ali"));
+        const QString stored = db.scalar(QStringLiteral("SELECT USER_Password FROM Users")).toString();
+        QVERIFY(isPasswordHash(stored));
+        QVERIFY(verifyPassword(QStringLiteral("Pa55 word"), stored));
+        QVERIFY(users.findForSignIn(QStringLiteral("ali"), QStringLiteral("Pa55 word")));
+        // The hash itself typed as a password is no way in.
+        QVERIFY(!users.findForSignIn(QStringLiteral("ali"), stored));
     }
 
     void unwritableFolderCreatesNothing()

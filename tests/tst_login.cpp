@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -231,31 +232,148 @@ private slots:
         QVERIFY(QDir(home.path() + QStringLiteral("/Temp")).isEmpty());
     }
 
-    void damagedDatabaseIsReportedAndTheWindowStillShows()
+    // A file in the database's place that is not one of this program's databases is named in
+    // one message and left byte for byte; signing in says the same again and writes nothing.
+    void aForeignFileIsReportedAndLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: another program's SQLite database
+        QTest::newRow("damaged") << QByteArray(2048, '#');
+        QTest::newRow("another program's database") << QByteArray();
+    }
+
+    void aForeignFileIsReportedAndLeftAlone()
+    {
+        QFETCH(QByteArray, bytes);
+        TestHome home;
+        const QString path = home.path() + QStringLiteral("/DataBase/SarvekTaxInvoice.db");
+        if (bytes.isEmpty()) {
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+                other.setDatabaseName(path);
+                QVERIFY(other.open());
+                QVERIFY(QSqlQuery(other).exec(QStringLiteral("CREATE TABLE Notes (id INTEGER)")));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        } else {
+            QFile bad(path);
+            QVERIFY(bad.open(QIODevice::WriteOnly));
+            bad.write(bytes);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+        file.close();
+
+        ModalAnswerer answers;
+        answers.answerOk();
+        LoginWindow w;
+        w.show();
+        QTRY_COMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].caption, applicationTitle());
+        QVERIFY(answers.seen[0].text.startsWith(QStringLiteral("فایل ")));
+        QVERIFY2(answers.seen[0].text.contains(QChar(0x2068) + path + QChar(0x2069)), qPrintable(answers.describe()));
+        QVERIFY(w.isVisible());
+        QTest::qWait(50);
+        QCOMPARE(answers.seen.size(), 1);
+        saveShot(answers.seen[0], QStringLiteral("foreign-database-file"));
+
+        answers.answerOk();
+        w.panel()->userId->setText(QStringLiteral("x"));
+        w.panel()->password->setText(QStringLiteral("y"));
+        w.signIn();
+        QCOMPARE(answers.seen.size(), 2);
+        QCOMPARE(answers.seen[1].text, answers.seen[0].text);
+        QVERIFY(w.result() != QDialog::Accepted);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        QCOMPARE(QDir(home.path() + QStringLiteral("/DataBase")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("SarvekTaxInvoice.db")});
+    }
+
+    // A database folder that cannot be written: one message at the start, no more.
+    void anUnwritableDatabaseFolderIsOneMessage()
     {
         TestHome home;
-        QFile bad(home.path() + QStringLiteral("/DataBase/SarvekTaxInvoice.db"));
-        QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write(QByteArray(2048, '#'));
-        bad.close();
+        const QString folder = home.path() + QStringLiteral("/DataBase");
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder); // a plain file where the folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         ModalAnswerer answers;
         answers.answerOk();
         LoginWindow w;
         w.show();
         QTRY_COMPARE(answers.seen.size(), 1);
         QVERIFY(answers.seen[0].text.startsWith(QStringLiteral("پایگاه داده باز نشد.")));
-        QCOMPARE(answers.seen[0].caption, applicationTitle());
-        QVERIFY(w.isVisible());
-        QCOMPARE(QFileInfo(bad).size(), 2048);
+        QTest::qWait(100);
+        QVERIFY2(answers.seen.size() == 1, qPrintable(answers.describe()));
+        QCOMPARE(answers.welcomeWindowsSeen, 0);
+    }
 
-        // Signing in then fails with an error box, never a crash.
-        answers.answerOk();
-        w.panel()->userId->setText(QStringLiteral("x"));
-        w.panel()->password->setText(QStringLiteral("y"));
-        w.signIn();
-        QCOMPARE(answers.seen.size(), 2);
-        QVERIFY(answers.seen[1].text.startsWith(QStringLiteral("عملیات انجام نشد.")));
-        QVERIFY(w.result() != QDialog::Accepted);
+    // A changed UserInfo.ini names a photo anywhere; signing in as someone else removes only
+    // what lies in UserInfo/.
+    void aTamperedRememberedFileReachesNothingOutside_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::newRow("up and into the database folder") << "../DataBase/SarvekTaxInvoice.db";
+        QTest::newRow("with backslashes") << "..\\DataBase\\SarvekTaxInvoice.db";
+        QTest::newRow("absolute") << "@HOME@/outside.txt";
+        QTest::newRow("the folder above") << "..";
+    }
+
+    void aTamperedRememberedFileReachesNothingOutside()
+    {
+        QFETCH(QString, photo);
+        TestHome home;
+        home.openDatabase();
+        UserRepository(AppState::instance().database).createFirstAdministrator(QStringLiteral("admin"), QStringLiteral("pw"));
+        addUser(QStringLiteral("sara"), QStringLiteral("pw2"), QStringLiteral("1"));
+        AppState::instance().database.close();
+        const QString outside = home.path() + QStringLiteral("/outside.txt");
+        QFile outsideFile(outside);
+        QVERIFY(outsideFile.open(QIODevice::WriteOnly));
+        outsideFile.close();
+        const QString infoDir = home.path() + QStringLiteral("/UserInfo/");
+        // Written as a hand would write it: the value goes into the file as it is.
+        photo.replace(QStringLiteral("@HOME@"), home.path());
+        RememberedUser{QStringLiteral("admin"), QStringLiteral("مدیریت"), {}, photo}.save(infoDir);
+
+        ModalAnswerer answers;
+        LoginWindow w;
+        w.show();
+        emit w.panel()->newUserLink->clicked();
+        typeAndEnter(w.panel()->userId, QStringLiteral("sara"));
+        typeAndEnter(w.panel()->password, QStringLiteral("pw2"));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY2(answers.seen.isEmpty(), qPrintable(answers.describe()));
+        QVERIFY(QFileInfo(home.path() + QStringLiteral("/DataBase/SarvekTaxInvoice.db")).size() > 0);
+        QVERIFY(QFile::exists(outside));
+        QVERIFY(QFileInfo(infoDir).isDir());
+        QCOMPARE(RememberedUser::load(infoDir).userId, QStringLiteral("sara"));
+    }
+
+    // A user of a file of the older format signs in with the password as it was kept, and
+    // notices nothing; the password is a hash afterwards.
+    void aPlainTextPasswordSignsInOnceAndIsHashed()
+    {
+        TestHome home;
+        home.openDatabase();
+        AppState::instance().database.exec(QStringLiteral(
+            "INSERT INTO Users (USER_No, USER_ID, USER_Name, USER_Password, USER_Roll) VALUES (1, 'reza', 'رضا', 'Abc 123', '0')"));
+        AppState::instance().database.close();
+        ModalAnswerer answers;
+        LoginWindow w;
+        w.show();
+        typeAndEnter(w.panel()->userId, QStringLiteral("reza"));
+        typeAndEnter(w.panel()->password, QStringLiteral("Abc 123"));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(answers.seen.isEmpty());
+        QCOMPARE(AppState::instance().currentUserId, QStringLiteral("reza"));
+        const QString stored =
+            AppState::instance().database.scalar(QStringLiteral("SELECT USER_Password FROM Users")).toString();
+        QVERIFY(isPasswordHash(stored));
+        QVERIFY(verifyPassword(QStringLiteral("Abc 123"), stored));
     }
 
     void screenshots()

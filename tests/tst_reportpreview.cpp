@@ -202,7 +202,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("text");
         QTest::newRow("not a number") << QStringLiteral("12a") << false << QStringLiteral("هشدار")
-                                      << QStringLiteral("شماره سند «12a» عدد نیست و چاپ نمی شود.");
+                                      << QStringLiteral("شماره سند «\u206812a\u2069» عدد نیست و چاپ نمی شود.");
         QTest::newRow("not stored") << QStringLiteral("77") << false << QStringLiteral("هشدار")
                                     << QStringLiteral("سندی با شماره 77 برای چاپ پیدا نشد.");
         QTest::newRow("broken template") << QStringLiteral("12") << true << applicationTitle()

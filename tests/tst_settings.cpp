@@ -33,6 +33,15 @@ namespace {
 const QString backupDone = QStringLiteral("پشتیانگیری به صورت کامل انجام شد.");
 const QString restoreDone = QStringLiteral("بازیابی اطلاعات با موفقیت صورت گرفت.");
 const QString restoreFailed = QStringLiteral("متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید.");
+const QString backupFailed = QStringLiteral("متاسفانه پشتیانگیری انجام نشد. لطفاً دوباره سعی کنید.");
+const QString missingFolder = QStringLiteral("پوشه %1 وجود ندارد.");
+const QString restoreDiskFull =
+    QStringLiteral("دیسک پر است و جایی برای بازیابی اطلاعات ندارد. اطلاعات برنامه هیچ تغییری نکرد.");
+
+QString isolated(const QString &text)
+{
+    return QChar(0x2068) + text + QChar(0x2069);
+}
 const QString tooLarge = QStringLiteral("اندازه یا حجم تصویر بیشتر از استاندارد می باشد.");
 const QString viewerWarning = QStringLiteral("شما به عنوان کاربر بیننده حق هیچگونه تغییرات در سیستم را ندارید.");
 const QString managersWarning = QStringLiteral("گزینه تنظیمات فقط برای مدیران سیستم قابل دسترسی می باشد.");
@@ -183,7 +192,7 @@ void typeSettings(const SettingsScreen &screen, const CompanySettings &s)
 void prepareBackup(const QString &kind, const QString &folder)
 {
     const QString path = DatabaseBackup::backupFilePath(folder);
-    if (kind == u"good copy") {
+    if (kind == u"good copy" || kind == u"full disk") {
         DatabaseBackup::backup(live(), folder);
     } else if (kind == u"not a database") {
         writeFile(path, QByteArray("an invoice list typed by hand\n").repeated(300));
@@ -404,13 +413,19 @@ private slots:
             QCOMPARE(count(copy, "Customers"), 5);
         }
 
-        // A cancelled dialog does nothing; a folder that has gone shows the box and stops.
+        // A cancelled dialog does nothing; a folder that has gone shows the box and says so.
         chosenFolder.clear();
         s.press("btnBackup");
-        chosenFolder = folder + QStringLiteral("/gone");
-        s.press("btnBackup");
         QCOMPARE(answers.seen.size(), 2);
-        QCOMPARE(s.box("edtBackupDir")->text(), QDir::toNativeSeparators(chosenFolder + u'/'));
+        chosenFolder = folder + QStringLiteral("/gone");
+        answers.answerOk();
+        s.press("btnBackup");
+        const QString shown = QDir::toNativeSeparators(chosenFolder + u'/');
+        QCOMPARE(s.box("edtBackupDir")->text(), shown);
+        QCOMPARE(answers.seen.size(), 3);
+        QCOMPARE(answers.seen[2].caption, QStringLiteral("هشدار"));
+        QCOMPARE(answers.seen[2].text, backupFailed + u'\n' + missingFolder.arg(isolated(shown)));
+        QVERIFY(!QFileInfo::exists(chosenFolder));
     }
 
     void restore_data()
@@ -420,6 +435,8 @@ private slots:
         QTest::newRow("no backup file") << "no backup file";
         QTest::newRow("not a database") << "not a database";
         QTest::newRow("another program's database") << "another program's database";
+        QTest::newRow("full disk") << "full disk";
+        QTest::newRow("folder gone") << "folder gone";
     }
 
     // Only a sound copy of this program's database replaces the live data; the lists of open
@@ -427,6 +444,8 @@ private slots:
     void restore()
     {
         QFETCH(QString, kind);
+        if (kind == u"full disk" && !QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("this system has no always-full device");
         SettingsScreen s;
         s.press("btnClose"); // opened again below, on the data as they are then
         QVERIFY(s.closes());
@@ -446,21 +465,43 @@ private slots:
 
         auto *users = qobject_cast<UserFrame *>(s.host.showFrame(QStringLiteral("frmUser")));
         s.open();
-        chosenFolder = folder;
+        chosenFolder = kind == u"folder gone" ? folder + QStringLiteral("/gone") : folder;
+        struct FullDisk
+        {
+            explicit FullDisk(bool on)
+            {
+                if (on)
+                    DatabaseBackup::setStagingTargetHook([](const QString &) { return QStringLiteral("/dev/full"); });
+            }
+            ~FullDisk() { DatabaseBackup::setStagingTargetHook({}); }
+        } fullDisk(kind == u"full disk");
         ModalAnswerer answers;
         answers.answerOk();
         s.press("AdvSmoothToggleButton1");
         QCOMPARE(answers.seen.size(), 1);
-        QCOMPARE(s.box("edtRestoreDir")->text(), QDir::toNativeSeparators(folder + u'/'));
+        const QString shown = QDir::toNativeSeparators(chosenFolder + u'/');
+        QCOMPARE(s.box("edtRestoreDir")->text(), shown);
         QVERIFY(live().isOpen());
         QCOMPARE(live().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         const bool good = kind == u"good copy";
         if (good) {
             QCOMPARE(answers.seen[0].caption, QStringLiteral("پیام"));
             QCOMPARE(answers.seen[0].text, restoreDone);
+        } else if (kind == u"full disk") {
+            QCOMPARE(answers.seen[0].text, restoreFailed + u'\n' + restoreDiskFull);
+        } else if (kind == u"folder gone") {
+            QCOMPARE(answers.seen[0].text, restoreFailed + u'\n' + missingFolder.arg(isolated(shown)));
         } else {
+            // The engine's reason comes after the Persian text, set apart so the line reads
+            // in its order.
+            const QString text = answers.seen[0].text;
+            QVERIFY2(text.startsWith(restoreFailed + u'\n' + QStringLiteral("پیام سیستم: ") + QChar(0x2068)),
+                     qPrintable(text));
+            QVERIFY(text.endsWith(QChar(0x2069)));
+        }
+        if (!good) {
             QCOMPARE(answers.seen[0].caption, QStringLiteral("هشدار"));
-            QVERIFY2(answers.seen[0].text.startsWith(restoreFailed), qPrintable(answers.seen[0].text));
+            saveShot(answers.seen[0], QStringLiteral("restore-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
         }
         QVERIFY(!answers.seen[0].hadAbort);
         QCOMPARE(count(live(), "Customers"), good ? 4 : 5);

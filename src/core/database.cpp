@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "databasefile.h"
 #include "schema.h"
 #include "sqldialect.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTemporaryFile>
 #include <QThread>
 
 namespace sarvek {
@@ -137,11 +139,15 @@ Database::~Database()
 
 bool Database::createFile(const QString &path, QString *error)
 {
-    const QString building = path + QStringLiteral(".creating");
-    QFile::remove(building);
+    // Built under a name of its own, readable by the owner only (the engine gives its
+    // companion files the same rights), and put in place whole.
+    QTemporaryFile building(path + QStringLiteral(".creating-XXXXXX"));
     try {
+        if (!building.open())
+            throw DbError(building.errorString());
+        building.close();
         {
-            ScratchConnection scratch(building);
+            ScratchConnection scratch(building.fileName());
             QSqlDatabase db = scratch.db();
             run(db, QStringLiteral("BEGIN"), {});
             for (const Table &t : schema::tables())
@@ -150,13 +156,18 @@ bool Database::createFile(const QString &path, QString *error)
                 for (const auto &[table, statement] : m.statements)
                     run(db, QString::fromLatin1(statement), {});
             run(db, QStringLiteral("PRAGMA user_version = %1").arg(latestSchemaVersion()), {});
+            run(db, QStringLiteral("PRAGMA application_id = %1").arg(SarvekApplicationId), {});
             run(db, QStringLiteral("COMMIT"), {});
         }
-        if (!QFile::rename(building, path))
-            throw DbError(QStringLiteral("cannot move %1 into place").arg(building));
+        QFile::setPermissions(building.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+        // A file of zero bytes holds nothing and gives way; any other file stays.
+        if (DatabaseFileCheck::of(path).kind == DatabaseFileCheck::Empty)
+            QFile::remove(path);
+        if (!building.rename(path))
+            throw DbError(QStringLiteral("cannot move %1 into place: %2").arg(building.fileName(), building.errorString()));
+        building.setAutoRemove(false);
         return true;
     } catch (const DbError &e) {
-        QFile::remove(building);
         if (error)
             *error = e.message();
         return false;
@@ -170,10 +181,21 @@ void Database::open(const QString &path)
     mCreated = false;
     mCreationError.clear();
     mRenumbered.clear();
-    if (!QFileInfo::exists(path)) {
+    // Nothing writes to the file before it is known to be ours.
+    const DatabaseFileCheck file = DatabaseFileCheck::of(path);
+    switch (file.kind) {
+    case DatabaseFileCheck::Absent:
+    case DatabaseFileCheck::Empty:
         mCreated = createFile(path, &mCreationError);
         if (!mCreated)
             throw DbError(mCreationError);
+        break;
+    case DatabaseFileCheck::Foreign:
+        throw DbError(QStringLiteral("%1 is not a database of this program: %2").arg(path, file.reason),
+                      DbError::ForeignFile);
+    case DatabaseFileCheck::Ours:
+    case DatabaseFileCheck::OursBeforeStamp:
+        break;
     }
     mConnectionName = uniqueConnectionName();
     try {
@@ -190,6 +212,8 @@ void Database::open(const QString &path)
         for (const QString &statement : mDialect->sessionSetup())
             exec(statement);
         migrate();
+        if (file.kind == DatabaseFileCheck::OursBeforeStamp)
+            exec(QStringLiteral("PRAGMA application_id = %1").arg(SarvekApplicationId));
     } catch (const DbError &) {
         close();
         throw;

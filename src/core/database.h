@@ -17,8 +17,10 @@ class SqlDialect;
 
 // The one database file of the program and its connection. Every statement goes through
 // exec() with bound values; every failure arrives as a DbError with the engine's message.
-// A missing file is created with its six tables (once, atomically); an existing file is
-// never re-created and never gets a missing table, only the indexes of newer versions.
+// A missing or zero-length file is created with its six tables (once, atomically); an existing
+// file is opened only when it is one of this program's (DatabaseFileCheck), is never re-created
+// and never gets a missing table, only the indexes of newer versions. Any other file is left
+// byte for byte as it was.
 // Several programs may use one file at once: a statement that finds the file locked by
 // another program waits up to busyTimeout() and then fails as DbError::Busy.
 class Database
@@ -33,8 +35,9 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Creates the file at `path` with its tables when it does not exist, then opens it.
-    // Throws DbError when the file cannot be opened or is not a database.
+    // Creates the file at `path` with its tables when it does not exist or is empty, then opens
+    // it. Throws DbError when the file cannot be opened, and one of kind ForeignFile, before
+    // anything is written, when it is not a database of this program.
     void open(const QString &path);
     void close();
     bool isOpen() const;
@@ -81,8 +84,8 @@ public:
 
     bool tableExists(const QString &table) const;
 
-    // Creates a new database file with the six tables; false with `error` when that fails,
-    // in which case no file is left at `path`.
+    // Creates a new database file with the six tables in place of nothing or of an empty file;
+    // false with `error` when that fails, in which case `path` is left as it was.
     static bool createFile(const QString &path, QString *error = nullptr);
 
 private:

@@ -16,6 +16,8 @@ public:
         Failed,        // the engine or the file system refused
         Busy,          // another program held the database for longer than the program waits
         OpenElsewhere, // the operation needs the database to itself, and another program has it open
+        ForeignFile,   // the database file is not one of this program's; it was left untouched
+        DiskFull,      // the disk had no room for the work; nothing was changed
     };
 
     explicit DbError(const QString &message, Kind kind = Failed)

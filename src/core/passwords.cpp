@@ -27,6 +27,12 @@ QString hashPassword(const QString &password)
     return QString::fromLatin1(out);
 }
 
+bool isPasswordHash(const QString &stored)
+{
+    return stored.startsWith(QLatin1StringView(crypto_pwhash_argon2id_STRPREFIX))
+           || stored.startsWith(QLatin1StringView(crypto_pwhash_argon2i_STRPREFIX));
+}
+
 bool verifyPassword(const QString &password, const QString &stored)
 {
     ensureSodium();

@@ -1,6 +1,7 @@
 #include "remembereduser.h"
 
 #include "dberror.h"
+#include "workingfolders.h"
 
 #include <QFile>
 #include <QSettings>
@@ -9,11 +10,18 @@ namespace sarvek {
 
 namespace {
 const QString section = QStringLiteral("ksUserInfo");
-}
+const QString fileName = QStringLiteral("UserInfo.ini");
+} // namespace
 
 QString RememberedUser::filePath(const QString &userInfoDir)
 {
-    return userInfoDir + QStringLiteral("UserInfo.ini");
+    return userInfoDir + fileName;
+}
+
+QString RememberedUser::photoName(const QString &stored)
+{
+    const QString name = bareFileName(stored.trimmed());
+    return name.compare(fileName, Qt::CaseInsensitive) == 0 ? QString() : name;
 }
 
 RememberedUser RememberedUser::load(const QString &userInfoDir)
@@ -26,7 +34,7 @@ RememberedUser RememberedUser::load(const QString &userInfoDir)
     u.userId = ini.value(QStringLiteral("UserID")).toString();
     u.userName = ini.value(QStringLiteral("UserName")).toString();
     u.userEmail = ini.value(QStringLiteral("UserEmail")).toString();
-    u.photo = ini.value(QStringLiteral("UserPhoto")).toString();
+    u.photo = photoName(ini.value(QStringLiteral("UserPhoto")).toString());
     return u;
 }
 
@@ -42,13 +50,14 @@ void RememberedUser::save(const QString &userInfoDir) const
     ini.sync();
     if (ini.status() != QSettings::NoError)
         throw DbError(QStringLiteral("cannot write %1").arg(filePath(userInfoDir)));
+    QFile::setPermissions(filePath(userInfoDir), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void RememberedUser::forget(const QString &userInfoDir) const
 {
     QFile::remove(filePath(userInfoDir));
-    if (!photo.isEmpty())
-        QFile::remove(userInfoDir + photo);
+    if (const QString name = photoName(photo); !name.isEmpty())
+        QFile::remove(userInfoDir + name);
 }
 
 } // namespace sarvek

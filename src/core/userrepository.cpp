@@ -62,8 +62,17 @@ std::optional<UserRecord> UserRepository::findForSignIn(const QString &id, const
                                .arg(userColumns),
                            {id});
     while (q.next()) {
-        if (verifyPassword(password, q.value(9).toString()))
+        const QString stored = q.value(9).toString();
+        if (verifyPassword(password, stored))
             return readUser(q);
+        // A password kept as typed (a file of the older format) is taken once, exactly as
+        // stored, and its hash takes its place at once.
+        if (!isPasswordHash(stored) && !stored.isEmpty() && stored == password) {
+            const UserRecord user = readUser(q);
+            mDb.exec(QStringLiteral("UPDATE Users SET USER_Password = ? WHERE rowid = ? AND USER_Password = ?"),
+                     {hashPassword(password), user.key, stored});
+            return user;
+        }
     }
     return std::nullopt;
 }

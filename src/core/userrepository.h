@@ -41,7 +41,8 @@ public:
 
     // The user whose identifier equals `id` regardless of letter case and of blanks around
     // it (the first administrator keeps the name as typed), and whose password is
-    // exactly `password`; nothing when there is none.
+    // exactly `password`; nothing when there is none. A password stored in plain text (files
+    // of the older format) matches only exactly and is replaced by its hash right away.
     std::optional<UserRecord> findForSignIn(const QString &id, const QString &password) const;
 
     // Every user, ordered by identifier regardless of letter case.

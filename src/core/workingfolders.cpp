@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -46,6 +47,13 @@ static QString withSlash(const QString &path)
     return path.endsWith(u'/') ? path : path + u'/';
 }
 
+QString bareFileName(const QString &name)
+{
+    const qsizetype slash = qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    const QString bare = name.mid(slash + 1);
+    return bare == u"." || bare == u".." ? QString() : bare;
+}
+
 WorkingFolders WorkingFolders::setup(const QString &root)
 {
     WorkingFolders f;
@@ -53,12 +61,18 @@ WorkingFolders WorkingFolders::setup(const QString &root)
     const QStringList &names = folderNames();
     QString *targets[] = {&f.dataBaseDir, &f.imagesDir, &f.exportDir, &f.downloadDir,
                           &f.tempDir,     &f.userInfoDir, &f.fileDataDir};
+    // The database, the temporary pictures and the remembered user are the owner's alone.
+    const QStringList ownerOnly{QStringLiteral("DataBase"), QStringLiteral("Temp"), QStringLiteral("UserInfo")};
     QDir base(f.appDir);
     if (!base.exists())
         base.mkpath(QStringLiteral("."));
     for (int i = 0; i < names.size(); ++i) {
         *targets[i] = f.appDir + names[i] + u'/';
-        if (!QFileInfo::exists(*targets[i]))
+        if (QFileInfo::exists(*targets[i]))
+            continue;
+        if (ownerOnly.contains(names[i]))
+            base.mkdir(names[i], QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        else
             base.mkdir(names[i]);
     }
     return f;

@@ -23,7 +23,8 @@ struct WorkingFolders
     static const QStringList &folderNames();
 
     // Builds the paths on `root` (or on defaultRoot() when empty) and creates the root and
-    // each folder that is missing. A folder that cannot be created is not reported here; the
+    // each folder that is missing; DataBase, Temp and UserInfo are made open to their owner
+    // only. A folder that cannot be created is not reported here; the
     // file operations in it fail where they happen.
     static WorkingFolders setup(const QString &root = QString());
 
@@ -33,5 +34,10 @@ struct WorkingFolders
     // written and lies outside the system's program folders (/usr, /bin, /sbin).
     static bool isPortableFolder(const QString &folder);
 };
+
+// A file name read from a stored text (an INI value, a database column) reduced to a bare
+// name inside its folder: every folder part, of either kind of slash, is dropped, and "." and
+// ".." give nothing.
+QString bareFileName(const QString &name);
 
 } // namespace sarvek

@@ -33,6 +33,9 @@ const QString firstAdminText = QStringLiteral(
     "به عنوان اطلاعات مدیریت ثبت گردید. لطفاً در قسمت کاربرها اطلاعات کامل خود را ثبت نمایید.");
 const QString thanks = QStringLiteral("متشکرم");
 const QString badRoleText = QStringLiteral("نقش ثبت شده برای این کاربر معتبر نیست: ");
+const QString foreignFileText = QStringLiteral(
+    "فایل %1 پایگاه داده این نرم افزار نیست و برنامه به آن دست نزد. آن فایل را به جای دیگری ببرید تا "
+    "برنامه پایگاه داده تازه ای بسازد، یا فایل پشتیبان درست را به جای آن بگذارید.");
 
 } // namespace
 
@@ -91,17 +94,18 @@ void LoginWindow::openDatabase()
         state.database.open(path);
         state.databaseCreated = state.database.wasCreated();
     } catch (const DbError &e) {
-        mOpenError = e.message();
+        mOpenError = e.kind() == DbError::ForeignFile
+                         ? foreignFileText.arg(texts::isolated(QDir::toNativeSeparators(path)))
+                         : texts::databaseOpenFailed + texts::engineReason(e.message());
     }
 }
 
 void LoginWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (!mOpenError.isEmpty()) {
-        const QString text = texts::databaseOpenFailed + texts::engineSays + mOpenError;
-        mOpenError.clear();
-        QTimer::singleShot(0, this, [this, text] { mMsgBox->showFailure(text, this); });
+    if (!mOpenError.isEmpty() && !mOpenErrorShown) {
+        mOpenErrorShown = true;
+        QTimer::singleShot(0, this, [this] { mMsgBox->showFailure(mOpenError, this); });
     }
     mPanel->userId->isVisible() ? mPanel->userId->setFocus() : mPanel->password->setFocus();
 }
@@ -194,9 +198,10 @@ void LoginWindow::otherUserClicked()
 bool LoginWindow::storePhoto(const QString &fileName, const QByteArray &bytes, QPixmap *photo)
 {
     // Only the name is used: a stored name can never reach outside the folder.
-    const QString path = AppState::instance().folders.userInfoDir + QFileInfo(fileName).fileName();
+    const QString path = AppState::instance().folders.userInfoDir + fileName;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, QFile::ReadOwner | QFile::WriteOwner)
+        || file.write(bytes) != bytes.size()) {
         mMsgBox->reportFailure(file.errorString(), this);
         return false;
     }
@@ -211,6 +216,11 @@ void LoginWindow::signIn()
     state.currentUserPhoto = QImage();
     const QString typedId = mPanel->userId->text();
     const QString typedPassword = mPanel->password->text();
+    if (!state.database.isOpen() && !mOpenError.isEmpty()) {
+        // No sign-in without the database: the reason it did not open, once more.
+        mMsgBox->showFailure(mOpenError, this);
+        return;
+    }
     try {
         UserRepository users(state.database);
         if (users.count() == 0) {
@@ -243,10 +253,11 @@ void LoginWindow::signIn()
         RememberedUser next{user->id, user->name + u' ' + user->family, user->email,
                             sameUser ? mRemembered.photo : QString()};
         QPixmap photo = sameUser ? mPanel->userImage->pixmap() : QPixmap();
-        if (!user->photoFileName.trimmed().isEmpty()) {
-            if (!storePhoto(user->photoFileName, user->photo, &photo))
+        const QString photoName = RememberedUser::photoName(user->photoFileName);
+        if (!photoName.isEmpty()) {
+            if (!storePhoto(photoName, user->photo, &photo))
                 return;
-            next.photo = QFileInfo(user->photoFileName).fileName();
+            next.photo = photoName;
             mPanel->setPhoto(photo);
         }
         state.currentUserId = user->id;

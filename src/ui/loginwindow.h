@@ -55,7 +55,8 @@ private:
     QWidget *mFooter = nullptr;
     MessageBox *mMsgBox = nullptr;
     QTimer mWelcomeTimer;
-    QString mOpenError;
+    QString mOpenError; // why the database did not open, as the user reads it
+    bool mOpenErrorShown = false;
     RememberedUser mRemembered;
 };
 

@@ -246,7 +246,7 @@ void MessageBox::showFailure(const QString &text, QWidget *parent)
 
 void MessageBox::reportFailure(const QString &reason, QWidget *parent)
 {
-    showFailure(texts::operationFailed + texts::engineSays + reason, parent);
+    showFailure(texts::operationFailed + texts::engineReason(reason), parent);
 }
 
 void MessageBox::reportFailure(const DbError &error, QWidget *parent)
@@ -261,6 +261,8 @@ void MessageBox::reportFailure(const DbError &error, QWidget *parent)
         warn(texts::databaseOpenElsewhere, parent);
         break;
     case DbError::Failed:
+    case DbError::ForeignFile:
+    case DbError::DiskFull:
         reportFailure(error.message(), parent);
         break;
     }

@@ -27,4 +27,17 @@ inline const QString databaseOpenElsewhere = QStringLiteral(
     "این کار تا وقتی برنامه دیگری با همین پایگاه داده کار می کند انجام نمی شود. برنامه های دیگر را (روی این رایانه "
     "یا رایانه های دیگر) ببندید و دوباره تلاش کنید. هیچ اطلاعاتی تغییر نکرد.");
 
+// A text of another direction (an engine's reason, a path, a name) set apart inside a Persian
+// line between Unicode isolates (FSI ... PDI), so that the line reads in its order.
+inline QString isolated(const QString &text)
+{
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
+// "پیام سیستم: " followed by the engine's or the file system's reason, set apart.
+inline QString engineReason(const QString &reason)
+{
+    return engineSays + isolated(reason);
+}
+
 } // namespace sarvek::ui::texts

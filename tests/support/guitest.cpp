@@ -147,4 +147,14 @@ void saveShot(QWidget *widget, const QString &name)
     widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
+void saveShot(const SeenMessage &message, const QString &name)
+{
+    if (qEnvironmentVariableIsEmpty("SARVEK_SHOTS"))
+        return;
+    ui::MessageForm form;
+    form.apply(message.caption, message.text, ui::MessageMode::Warning, QStringLiteral("متوجه شدم"), {});
+    form.show();
+    saveShot(&form, name);
+}
+
 } // namespace sarvek::test

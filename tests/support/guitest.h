@@ -77,5 +77,7 @@ private:
 void click(QWidget *widget);
 // The widget's picture written to $SARVEK_SHOTS/<name>.png when that variable is set.
 void saveShot(QWidget *widget, const QString &name);
+// The same for a warning that was seen, drawn again as it looked.
+void saveShot(const SeenMessage &message, const QString &name);
 
 } // namespace sarvek::test

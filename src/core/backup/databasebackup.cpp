@@ -9,12 +9,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace sarvek {
 
@@ -39,6 +45,21 @@ std::function<void(const QString &)> &restoredFileHook()
     static std::function<void(const QString &)> hook;
     return hook;
 }
+
+std::function<QString(const QString &)> &stagingTargetHook()
+{
+    static std::function<QString(const QString &)> hook;
+    return hook;
+}
+
+// The file a restore's copy meant for `path` is written to: `path` itself, unless a test says
+// otherwise.
+QString stagingTarget(const QString &path)
+{
+    return stagingTargetHook() ? stagingTargetHook()(path) : path;
+}
+
+constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 std::filesystem::path fsPath(const QString &path)
 {
@@ -104,7 +125,7 @@ public:
         , mRun(sqlite3_backup_init(target.get(), "main", source.get(), "main"))
     {
         if (!mRun)
-            throw DbError(target.errorMessage());
+            throw target.failure();
     }
     ~BackupRun() { sqlite3_backup_finish(mRun); }
     BackupRun(const BackupRun &) = delete;
@@ -128,8 +149,10 @@ public:
         // Finishing puts the failure, if any, into the target's error message.
         sqlite3_backup_finish(mRun);
         mRun = nullptr;
-        if (rc != SQLITE_DONE)
-            throw DbError(mTarget.errorMessage());
+        if (rc != SQLITE_DONE) {
+            const DbError e = mTarget.failure();
+            throw DbError(e.message(), (rc & 0xFF) == SQLITE_FULL ? DbError::DiskFull : e.kind());
+        }
     }
 
 private:
@@ -151,27 +174,46 @@ void copyDatabase(const QString &sourcePath, const QString &targetPath, const Da
     target.exec("PRAGMA journal_mode = DELETE");
 }
 
+// The failure of a write into `file` that was to hold `total` bytes: of kind DiskFull when the
+// disk has no room for what is missing. A write that stops short on a full disk may leave no
+// error of its own, so the room left is asked as well.
+DbError writeFailure(QFile &file, qint64 total)
+{
+    const qint64 missing = total - file.size();
+    const qint64 room = QStorageInfo(QFileInfo(file.fileName()).absolutePath()).bytesAvailable();
+    const bool full = file.error() == QFileDevice::ResourceError || (room >= 0 && missing > 0 && room < missing);
+    const QString why = full ? QString::fromLocal8Bit(std::strerror(ENOSPC)) : file.errorString();
+    return DbError(QStringLiteral("cannot write %1: %2").arg(file.fileName(), why), full ? DbError::DiskFull : DbError::Failed);
+}
+
+// A plain copy into a file readable by the owner only, on the disk before it returns.
 void copyFile(const QString &from, const QString &to, const DatabaseBackup::Progress &progress)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("cannot read %1: %2").arg(from, in.errorString()));
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
-        throw DbError(QStringLiteral("cannot write %1: %2").arg(to, out.errorString()));
     const qint64 total = in.size();
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerOnly))
+        throw writeFailure(out, total);
     qint64 done = 0;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(CopyChunk);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
             throw DbError(QStringLiteral("cannot read %1: %2").arg(from, in.errorString()));
         if (out.write(chunk) != chunk.size())
-            throw DbError(QStringLiteral("cannot write %1: %2").arg(to, out.errorString()));
+            throw writeFailure(out, total);
         done += chunk.size();
         report(progress, done, total);
     }
-    if (!out.commit())
-        throw DbError(QStringLiteral("cannot write %1: %2").arg(to, out.errorString()));
+    if (!out.flush())
+        throw writeFailure(out, total);
+#ifdef Q_OS_UNIX
+    if (::fsync(out.handle()) != 0 && errno != EINVAL)
+        throw DbError(QStringLiteral("cannot write %1: %2").arg(to, QString::fromLocal8Bit(std::strerror(errno))),
+                      errno == ENOSPC ? DbError::DiskFull : DbError::Failed);
+#endif
+    out.close();
     if (total == 0)
         report(progress, 0, 0);
 }
@@ -293,11 +335,18 @@ void DatabaseBackup::backup(const Database &db, const QString &folder, const Pro
     if (!QFileInfo(folder).isDir())
         throw DbError(QStringLiteral("the folder %1 does not exist").arg(folder));
     const QString target = backupFilePath(folder);
+    // The partial copy is readable by the owner only from its start; the engine keeps that.
     QTemporaryFile part(target + QStringLiteral(".XXXXXX"));
     if (!part.open())
         throw DbError(QStringLiteral("cannot write into %1: %2").arg(folder, part.errorString()));
     part.close();
-    copyDatabase(source, part.fileName(), progress);
+    try {
+        copyDatabase(source, part.fileName(), progress);
+    } catch (const DbError &) {
+        removeDatabaseFiles(part.fileName()); // the engine's journal beside it too
+        throw;
+    }
+    QFile::setPermissions(part.fileName(), OwnerOnly);
     moveFile(part.fileName(), target);
     part.setAutoRemove(false);
 }
@@ -310,7 +359,7 @@ void DatabaseBackup::restore(Database &db, const QString &folder, const Progress
         throw DbError(QStringLiteral("there is no backup file %1").arg(source));
     const RemoveOnExit staged{live + QStringLiteral(".restoring")};
     removeDatabaseFiles(staged.path);
-    copyFile(source, staged.path, progress);
+    copyFile(source, stagingTarget(staged.path), progress);
     verifyDatabase(staged.path);
     replaceInPlace(db, staged.path, live);
 }
@@ -318,6 +367,11 @@ void DatabaseBackup::restore(Database &db, const QString &folder, const Progress
 void DatabaseBackup::setRestoredFileHook(std::function<void(const QString &)> hook)
 {
     restoredFileHook() = std::move(hook);
+}
+
+void DatabaseBackup::setStagingTargetHook(std::function<QString(const QString &path)> hook)
+{
+    stagingTargetHook() = std::move(hook);
 }
 
 } // namespace sarvek

@@ -16,7 +16,8 @@ class Database;
 // program saved is never replaced behind its back, and none can write to a file that is no
 // longer the database. It brings the replaced data back when the restored file does not open.
 // Every failure is a DbError with the engine's or the file system's message;
-// DbError::OpenElsewhere when another program has the database open.
+// DbError::OpenElsewhere when another program has the database open, DbError::DiskFull when
+// the disk had no room for the copy. The copies are readable by their owner only.
 class DatabaseBackup
 {
 public:
@@ -37,6 +38,10 @@ public:
     // For tests: called with the live path once the restored file is in place, before the
     // connection opens on it. An empty function removes the hook.
     static void setRestoredFileHook(std::function<void(const QString &livePath)> hook);
+    // For tests: the file that a restore's copy of the backup, meant for the staging file
+    // `path` beside the live one, is written to instead; "/dev/full" gives it a full disk. An
+    // empty function removes the hook.
+    static void setStagingTargetHook(std::function<QString(const QString &path)> hook);
 };
 
 } // namespace sarvek

@@ -42,7 +42,11 @@ QString SqliteHandle::errorMessage() const
 
 DbError SqliteHandle::failure() const
 {
-    return DbError(errorMessage(), (sqlite3_errcode(mDb) & 0xff) == SQLITE_BUSY ? DbError::Busy : DbError::Failed);
+    switch (sqlite3_errcode(mDb) & 0xff) {
+    case SQLITE_BUSY: return DbError(errorMessage(), DbError::Busy);
+    case SQLITE_FULL: return DbError(errorMessage(), DbError::DiskFull);
+    default: return DbError(errorMessage(), DbError::Failed);
+    }
 }
 
 void SqliteHandle::setBusyTimeout(int ms)

@@ -23,7 +23,8 @@ public:
 
     sqlite3 *get() const { return mDb; }
     QString errorMessage() const;
-    // The last failure as a DbError, busy when another connection kept a lock.
+    // The last failure as a DbError, busy when another connection kept a lock,
+    // disk full when the engine found no room.
     DbError failure() const;
 
     // How long a statement waits for another connection's lock (5 s unless set).

@@ -42,6 +42,10 @@ const QString backupDone = QStringLiteral("پشتیانگیری به صورت ک
 const QString backupFailed = QStringLiteral("متاسفانه پشتیانگیری انجام نشد. لطفاً دوباره سعی کنید.");
 const QString restoreDone = QStringLiteral("بازیابی اطلاعات با موفقیت صورت گرفت.");
 const QString restoreFailed = QStringLiteral("متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید.");
+const QString missingFolder = QStringLiteral("پوشه %1 وجود ندارد.");
+const QString backupDiskFull = QStringLiteral("دیسک مقصد پر است و جایی برای فایل پشتیبان ندارد.");
+const QString restoreDiskFull =
+    QStringLiteral("دیسک پر است و جایی برای بازیابی اطلاعات ندارد. اطلاعات برنامه هیچ تغییری نکرد.");
 const QString backingUp = QStringLiteral("در حال پشتیبان گیری ...");
 const QString restoring = QStringLiteral("در حال بازیابی اطلاعات ...");
 
@@ -297,14 +301,29 @@ void SettingsFrame::chooseLogo()
         mLogo->choose(msgBox());
 }
 
-QString SettingsFrame::pickFolder(QLineEdit *box)
+QString SettingsFrame::pickFolder(QLineEdit *box, const QString &failedText)
 {
     const QString folder = mChooseFolder(window());
     if (folder.isEmpty())
         return {};
     box->setText(QDir::toNativeSeparators(QDir::cleanPath(folder) + u'/'));
     box->setCursorPosition(box->text().size());
-    return QFileInfo(folder).isDir() ? folder : QString();
+    if (QFileInfo(folder).isDir())
+        return folder;
+    msgBox()->warn(failedText + u'\n' + missingFolder.arg(texts::isolated(box->text())), window());
+    return {};
+}
+
+void SettingsFrame::reportFailure(const QString &failedText, const QString &diskFullText, const DbError &e)
+{
+    if (e.kind() == DbError::Busy || e.kind() == DbError::OpenElsewhere) {
+        msgBox()->reportFailure(e, window());
+        return;
+    }
+    const QString text =
+        failedText + u'\n' + (e.kind() == DbError::DiskFull ? diskFullText : texts::engineReason(e.message()));
+    msgBox()->logFailure(e.kind() == DbError::DiskFull ? text + u'\n' + e.message() : text);
+    msgBox()->warn(text, window());
 }
 
 void SettingsFrame::reportSuccess(const QString &text)
@@ -321,20 +340,14 @@ void SettingsFrame::backup()
 {
     if (!mayChangeSettings())
         return;
-    const QString folder = pickFolder(mBackupDir);
+    const QString folder = pickFolder(mBackupDir, backupFailed);
     if (folder.isEmpty())
         return;
     try {
         ProgressWindow progress(backingUp, window());
         DatabaseBackup::backup(AppState::instance().database, folder, progress.callback());
     } catch (const DbError &e) {
-        if (e.kind() != DbError::Failed) {
-            msgBox()->reportFailure(e, window());
-        } else {
-            const QString text = backupFailed + u'\n' + texts::engineSays + e.message();
-            msgBox()->logFailure(text);
-            msgBox()->warn(text, window());
-        }
+        reportFailure(backupFailed, backupDiskFull, e);
         return;
     }
     reportSuccess(backupDone);
@@ -344,7 +357,7 @@ void SettingsFrame::restore()
 {
     if (!mayChangeSettings())
         return;
-    const QString folder = pickFolder(mRestoreDir);
+    const QString folder = pickFolder(mRestoreDir, restoreFailed);
     if (folder.isEmpty())
         return;
     AppState &state = AppState::instance();
@@ -352,13 +365,7 @@ void SettingsFrame::restore()
         ProgressWindow progress(restoring, window());
         DatabaseBackup::restore(state.database, folder, progress.callback());
     } catch (const DbError &e) {
-        if (e.kind() != DbError::Failed) {
-            msgBox()->reportFailure(e, window());
-        } else {
-            const QString text = restoreFailed + u'\n' + texts::engineSays + e.message();
-            msgBox()->logFailure(text);
-            msgBox()->warn(text, window());
-        }
+        reportFailure(restoreFailed, restoreDiskFull, e);
         return;
     }
     // Every list reads the restored file from now on; those that stay open reload.

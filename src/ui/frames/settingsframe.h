@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dberror.h"
 #include "frame.h"
 #include "picturefield.h"
 #include "settingsrepository.h"
@@ -56,8 +57,11 @@ private:
     QLineEdit *addField(const Column &column, int field);
     QLineEdit *addFolderRow(const Column &column, const QString &label, const QString &boxName, const QString &hint,
                             KsButton *button);
-    // The folder the user picked, shown in `box`; empty when cancelled or gone.
-    QString pickFolder(QLineEdit *box);
+    // The folder the user picked, shown in `box`; empty when cancelled, or when it does not
+    // exist, which the user is told after `failedText`.
+    QString pickFolder(QLineEdit *box, const QString &failedText);
+    // A backup or restore that failed: `failedText`, then why (a full disk in our words).
+    void reportFailure(const QString &failedText, const QString &diskFullText, const DbError &e);
     CompanySettings enteredSettings() const;
     void reportSuccess(const QString &text);
     // The role gate of every button here: managers only.

@@ -22,21 +22,21 @@ const QString preInvoiceFileName = QStringLiteral("پیش فاکتور فروش 
 
 QString templateFault(const report::TemplateError &e)
 {
-    QString text = templateText.arg(e.file);
+    QString text = templateText.arg(texts::isolated(e.file));
     if (e.line > 0)
         text += u'\n' + placeText.arg(e.line).arg(e.column);
-    return text + u'\n' + texts::engineSays + e.message;
+    return text + u'\n' + texts::engineReason(e.message);
 }
 
 void showFailure(MessageBox &box, const report::PrintFailure &f, const QString &number, QWidget *parent)
 {
     using F = report::PrintFailure;
     switch (f.kind) {
-    case F::BadNumber: box.warn(badNumberText.arg(number.trimmed()), parent); break;
+    case F::BadNumber: box.warn(badNumberText.arg(texts::isolated(number.trimmed())), parent); break;
     case F::DocumentMissing: box.warn(missingText.arg(number.trimmed()), parent); break;
     case F::BadKind: box.showFailure(badKindText, parent); break;
     case F::TemplateUnreadable: box.showFailure(templateFault(f.place), parent); break;
-    case F::ObjectMissing: box.showFailure(objectText.arg(f.place.file, f.objectName), parent); break;
+    case F::ObjectMissing: box.showFailure(objectText.arg(texts::isolated(f.place.file), texts::isolated(f.objectName)), parent); break;
     case F::None: break;
     }
 }
@@ -56,7 +56,7 @@ void printDocument(QWidget *parent, const QString &number, const QString &modeCo
         if (e.kind() != DbError::Failed)
             box.reportFailure(e, parent);
         else
-            box.showFailure(texts::operationFailed + u'\n' + texts::engineSays + e.message(), parent);
+            box.showFailure(texts::operationFailed + u'\n' + texts::engineReason(e.message()), parent);
         return;
     }
     if (!prepared) {

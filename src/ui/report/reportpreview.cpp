@@ -138,7 +138,7 @@ bool ReportPreview::exportJpeg(const QString &path)
 bool ReportPreview::finishExport(const report::ExportResult &result)
 {
     if (!result.ok && !result.cancelled)
-        mMsgBox->showFailure(exportFailedText + u'\n' + texts::engineSays + result.error, this);
+        mMsgBox->showFailure(exportFailedText + u'\n' + texts::engineReason(result.error), this);
     return result.ok;
 }
 
