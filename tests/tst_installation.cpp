@@ -248,7 +248,7 @@ private slots:
         answers.answerOk();
         box->reportFailure(QStringLiteral("database is locked"));
         QCOMPARE(answers.seen.size(), 1);
-        QCOMPARE(answers.seen[0].text, texts::operationFailed + texts::engineSays + QStringLiteral("database is locked"));
+        QCOMPARE(answers.seen[0].text, texts::operationFailed + texts::engineReason(QStringLiteral("database is locked")));
         const QStringList lines = logLines(ProgramLog::filePath());
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].contains(QStringLiteral(" error [")), qPrintable(lines[0]));
