@@ -283,10 +283,11 @@ private slots:
     {
         QTest::addColumn<int>("role");
         QTest::addColumn<QString>("action");
-        for (const char *action : {"add user", "save settings", "restore", "new invoice", "add customer"})
-            QTest::addRow("viewer, %s", action) << int(Role::Viewer) << action;
-        for (const char *action : {"save settings", "restore"})
-            QTest::addRow("member, %s", action) << int(Role::Member) << action;
+        // A member may use users, registers and base data, but not through a frame that
+        // someone else opened: that one is gone too.
+        for (const int role : {int(Role::Viewer), int(Role::Member)})
+            for (const char *action : {"add user", "save settings", "restore", "new invoice", "add customer"})
+                QTest::addRow("%s, %s", role == int(Role::Viewer) ? "viewer" : "member", action) << role << action;
     }
 
     void framesLeftOpenAreClosedAtSignIn()
