@@ -37,22 +37,21 @@ SqliteHandle openForReading(const QString &path, bool walWithoutLog)
     return SqliteHandle(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
 }
 
-// Empty when every table of the schema is there with its columns; otherwise what is missing.
-QString missingPart(SqliteHandle &file)
+} // namespace
+
+QString missingSchemaPart(SqliteHandle &file)
 {
     for (const Table &table : schema::tables()) {
         const QString name = QString::fromLatin1(table.name);
         const QStringList present = file.column("SELECT name FROM pragma_table_info(?)", name);
         if (present.isEmpty())
-            return QStringLiteral("no table %1").arg(name);
+            return QStringLiteral("the file has no table %1").arg(name);
         for (const QString &column : schema::columnNames(table))
             if (!present.contains(column, Qt::CaseInsensitive))
                 return QStringLiteral("the table %1 has no column %2").arg(name, column);
     }
     return {};
 }
-
-} // namespace
 
 DatabaseFileCheck DatabaseFileCheck::of(const QString &path)
 {
@@ -78,7 +77,7 @@ DatabaseFileCheck DatabaseFileCheck::of(const QString &path)
     const bool wal = quint8(header.at(WriteVersionOffset)) == 2;
     try {
         SqliteHandle db = openForReading(path, wal && !QFileInfo::exists(path + QStringLiteral("-wal")));
-        const QString missing = missingPart(db);
+        const QString missing = missingSchemaPart(db);
         if (!missing.isEmpty())
             return {Foreign, missing};
     } catch (const DbError &e) {

@@ -26,4 +26,9 @@ struct DatabaseFileCheck
 // The application id in the header of every database file this program makes ("SVKT").
 inline constexpr quint32 SarvekApplicationId = 0x53564B54;
 
+class SqliteHandle;
+
+// What the open file lacks of the six tables with their columns; empty when nothing.
+QString missingSchemaPart(SqliteHandle &file);
+
 } // namespace sarvek

@@ -2,8 +2,8 @@
 
 #include "appstate.h"
 #include "database.h"
+#include "databasefile.h"
 #include "dberror.h"
-#include "schema.h"
 #include "sqlitehandle.h"
 
 #include <QDir>
@@ -225,15 +225,8 @@ void verifyDatabase(const QString &path)
     const QStringList check = file.column("PRAGMA integrity_check");
     if (check != QStringList{QStringLiteral("ok")})
         throw DbError(check.join(u'\n'));
-    for (const Table &table : schema::tables()) {
-        const QString name = QString::fromLatin1(table.name);
-        const QStringList present = file.column("SELECT name FROM pragma_table_info(?)", name);
-        if (present.isEmpty())
-            throw DbError(QStringLiteral("the file has no table %1").arg(name));
-        for (const QString &column : schema::columnNames(table))
-            if (!present.contains(column, Qt::CaseInsensitive))
-                throw DbError(QStringLiteral("the table %1 has no column %2").arg(name, column));
-    }
+    if (const QString missing = missingSchemaPart(file); !missing.isEmpty())
+        throw DbError(missing);
 }
 
 // How long a restore waits for a program that is just opening or closing the file.
