@@ -66,14 +66,15 @@ void BM_SaveThousandLines(benchmark::State &state)
     const QString file = dir.filePath(QStringLiteral("bench.db"));
     Database db;
     db.open(file);
-    const Document doc = largeInvoice(int(state.range(0)));
+    Document doc = largeInvoice(int(state.range(0)));
     DocumentRepository documents(db);
     double ours = 0;
     int runs = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        documents.save(doc);
+        // Each save replaces the one before, as saving an opened document again does.
+        doc.revision = documents.save(doc).revision;
         ours += clock.nsecsElapsed() / 1e6;
         ++runs;
     }

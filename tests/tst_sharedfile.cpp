@@ -13,14 +13,20 @@
 #include "ksbutton.h"
 #include "grid.h"
 #include "mainwindow.h"
+#include "messagebox.h"
 #include "pagedquery.h"
 #include "querygridmodel.h"
 #include "registerquery.h"
+#include "settingsframe.h"
+#include "uitexts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,9 +72,13 @@ struct TwoPrograms
         other.open(live().path());
         live().exec(QStringLiteral("INSERT INTO Customers (CUST_ID, CUST_Name) VALUES (7, 'شرکت آلفا')"));
         live().exec(QStringLiteral("INSERT INTO Articles (ARTC_Code, ARTC_Name, ARTC_Price) VALUES (10, 'کالا', 1000)"));
+        host.resize(1356, 560);
+        host.show();
     }
 
     TestHome home;
+    // This program's content area, where its frames open.
+    FrameHost host;
     Database other;
     DocumentRepository mine{live()};
     DocumentRepository theirs{other};
@@ -128,6 +138,109 @@ void addHeader(const Database &db, const QVariant &number, const QVariant &date,
     db.exec(QStringLiteral("INSERT INTO InvoiceList (ILST_Index, ILST_Date, ILST_Mode, ILST_CUST_Code) VALUES (?, ?, ?, ?)"),
             {number, date, mode, customer});
 }
+
+// Another program on the same file: the document writer in a child process (see
+// tools/documentwriter.cpp), writing through the core's save or the editor's.
+class WriterProcess
+{
+public:
+    WriterProcess(const QString &path, const QString &kind, int id, int seconds, int pauseMs)
+    {
+        mProcess.start(QStringLiteral(SARVEK_DOCUMENT_WRITER),
+                       {path, kind, QString::number(id), QString::number(seconds), QString::number(pauseMs)});
+    }
+    ~WriterProcess()
+    {
+        if (mProcess.state() != QProcess::NotRunning) {
+            mProcess.kill();
+            mProcess.waitForFinished();
+        }
+    }
+
+    bool running() const { return mProcess.state() != QProcess::NotRunning; }
+    // Waits until it has reported something.
+    bool started() { return mProcess.waitForReadyRead(20000); }
+    // Waits for its end; true when it ended well.
+    bool finish()
+    {
+        if (running() && !mProcess.waitForFinished(60000))
+            return false;
+        mLines = QString::fromUtf8(mProcess.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        return mProcess.exitStatus() == QProcess::NormalExit && mProcess.exitCode() == 0;
+    }
+    // Its reports whose first word is `event`, without that word.
+    QStringList reports(const QString &event) const
+    {
+        QStringList found;
+        for (const QString &line : mLines)
+            if (line.section(u' ', 0, 0) == event)
+                found << line.section(u' ', 1);
+        return found;
+    }
+    QString errors() const { return reports(QStringLiteral("error")).join(u'\n') + mProcess.errorString(); }
+
+private:
+    QProcess mProcess;
+    QStringList mLines;
+};
+
+// What the writers expect to find: customer 7, product 10 and an invoice 1 they add lines to.
+void seedForWriters(const Database &db)
+{
+    db.exec(QStringLiteral("INSERT INTO Customers (CUST_ID, CUST_Name) VALUES (7, 'شرکت آلفا')"));
+    db.exec(QStringLiteral("INSERT INTO Articles (ARTC_Code, ARTC_Name, ARTC_Price) VALUES (10, 'کالا', 1000)"));
+    QVERIFY(DocumentRepository(const_cast<Database &>(db)).save(document(1, InvoiceModeCode, QStringLiteral("shared"))).saved());
+}
+
+// Every invoice a writer reported saved is stored with its own comment and line.
+void checkNewInvoices(const Database &db, const QStringList &reports, QSet<double> &numbers)
+{
+    DocumentRepository docs(const_cast<Database &>(db));
+    for (const QString &report : reports) {
+        const double number = report.section(u' ', 0, 0).toDouble();
+        const QString comment = report.section(u' ', 1);
+        QVERIFY2(!numbers.contains(number), qPrintable(QStringLiteral("number %1 reported twice").arg(number)));
+        numbers.insert(number);
+        const std::optional<Document> doc = docs.load(number, InvoiceModeCode);
+        QVERIFY2(doc, qPrintable(QStringLiteral("invoice %1 (%2) is gone").arg(number).arg(comment)));
+        QCOMPARE(doc->comment, comment);
+        QCOMPARE(doc->lines.size(), 1);
+        const int id = comment.section(u':', 0, 0).toInt();
+        const int seq = comment.section(u':', 1).toInt();
+        QCOMPARE(doc->lines[0].quantity, QString::number(id * 1000000 + seq));
+    }
+}
+
+// Answers each message box as it comes (no when it asks, else its one button), keeping its
+// text and, when SARVEK_SHOTS names a folder, its picture as <name>-<n>.png.
+class ShotAnswerer : public QObject
+{
+public:
+    explicit ShotAnswerer(const QString &name)
+        : mName(name)
+    {
+        connect(&mTimer, &QTimer::timeout, this, &ShotAnswerer::poll);
+        mTimer.start(20);
+    }
+
+    QStringList texts;
+
+private:
+    void poll()
+    {
+        auto *form = qobject_cast<MessageForm *>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible() || form == mAnswered)
+            return;
+        mAnswered = form;
+        texts << form->text();
+        saveShot(form, QStringLiteral("%1-%2").arg(mName).arg(texts.size()));
+        click(form->abortButton()->isVisible() ? form->abortButton() : form->okButton());
+    }
+
+    QString mName;
+    QTimer mTimer;
+    QPointer<MessageForm> mAnswered;
+};
 
 } // namespace
 
@@ -219,12 +332,11 @@ private slots:
         writeFileWithTwins(AppState::instance().folders.dataBaseDir + DatabaseBaseName + QStringLiteral(".db"));
         home.openDatabase();
         home.signInAs(QStringLiteral("admin"), 0);
-        ModalAnswerer answers;
-        answers.answerOk();
+        ShotAnswerer answers(QStringLiteral("renumbered"));
         MainWindow window;
         window.show();
-        QTRY_COMPARE(answers.seen.size(), 1);
-        const QString text = answers.seen[0].text;
+        QTRY_COMPARE(answers.texts.size(), 1);
+        const QString text = answers.texts[0];
         QVERIFY2(text.contains(QStringLiteral("فاکتور شماره 2: اکنون شماره 6")) && text.contains(QStringLiteral("شماره 3: اکنون شماره 7")),
                  qPrintable(text));
         QVERIFY(live().renumberedDocuments().isEmpty());
@@ -364,24 +476,21 @@ private slots:
         TwoPrograms p;
         for (int n = 1; n <= 5; ++n)
             QVERIFY(p.mine.save(document(n, InvoiceModeCode, QString::number(n))).saved());
-        FrameHost host;
-        host.resize(1356, 560);
-        host.show();
-        auto *reg = qobject_cast<DocumentRegister *>(host.showFrame(QStringLiteral("frmInvoices")));
+        auto *reg = qobject_cast<DocumentRegister *>(p.host.showFrame(QStringLiteral("frmInvoices")));
         auto *model = static_cast<QueryGridModel *>(reg->grid()->model());
         reg->grid()->setCurrentRow(2);
         QCOMPARE(reg->grid()->currentCell(DocumentRegister::ColNumber), QStringLiteral("3"));
 
         QVERIFY(p.theirs.save(document(6, InvoiceModeCode, QStringLiteral("theirs"))).saved());
         QEvent activate(QEvent::WindowActivate);
-        QApplication::sendEvent(&host, &activate);
+        QApplication::sendEvent(&p.host, &activate);
         QCOMPARE(model->rowCount(), 6);
         QCOMPARE(reg->grid()->cell(0, DocumentRegister::ColNumber), QStringLiteral("6"));
         QCOMPARE(reg->grid()->currentCell(DocumentRegister::ColNumber), QStringLiteral("3"));
 
         p.theirs.remove(3, InvoiceModeCode);
-        host.showFrame(QStringLiteral("frmPreInvoices"));
-        host.showFrame(QStringLiteral("frmInvoices"));
+        p.host.showFrame(QStringLiteral("frmPreInvoices"));
+        p.host.showFrame(QStringLiteral("frmInvoices"));
         QCOMPARE(model->rowCount(), 5);
         QCOMPARE(reg->grid()->currentRow(), 3);
     }
@@ -414,14 +523,133 @@ private slots:
         QCOMPARE(storedComment(p.other, 1, InvoiceModeCode), QStringLiteral("backed up"));
     }
 
+    // Two programs write for a few seconds, one through the core's save and one through the
+    // editor's, both taking the next number as they start a document and adding lines to
+    // one shared invoice: every save reported done is stored as it was saved, no number is
+    // used twice, and no line added to the shared invoice is lost.
+    void twoWritersLoseNothing()
+    {
+        TestHome home;
+        home.openDatabase();
+        seedForWriters(live());
+        const QString path = live().path();
+        live().close();
+        WriterProcess core(path, QStringLiteral("core"), 1, 3, 5);
+        WriterProcess editor(path, QStringLiteral("editor"), 2, 3, 5);
+        QVERIFY2(core.finish(), qPrintable(core.errors()));
+        QVERIFY2(editor.finish(), qPrintable(editor.errors()));
+        QCOMPARE(core.reports(QStringLiteral("error")), QStringList());
+        QCOMPARE(editor.reports(QStringLiteral("error")), QStringList());
+
+        home.openDatabase();
+        QSet<double> numbers{1};
+        checkNewInvoices(live(), core.reports(QStringLiteral("new")), numbers);
+        checkNewInvoices(live(), editor.reports(QStringLiteral("new")), numbers);
+        QVERIFY(!core.reports(QStringLiteral("new")).isEmpty() && !editor.reports(QStringLiteral("new")).isEmpty());
+        QCOMPARE(DocumentRepository(live()).count(), numbers.size());
+        QVERIFY2(core.reports(QStringLiteral("taken")).size() + editor.reports(QStringLiteral("taken")).size() > 0,
+                 "the writers never met on a number");
+
+        QStringList added = core.reports(QStringLiteral("line")) + editor.reports(QStringLiteral("line"));
+        QStringList stored;
+        const std::optional<Document> shared = DocumentRepository(live()).load(1, InvoiceModeCode);
+        for (const DocumentLine &line : shared->lines)
+            stored << line.quantity;
+        stored.removeOne(QStringLiteral("2")); // the line it started with
+        added.sort();
+        stored.sort();
+        QCOMPARE(stored, added);
+    }
+
+    // A register reads part of a long list while another program saves: this program keeps
+    // saving, the register keeps scrolling, and it shows everything once it comes to the front.
+    void aRegisterStaysOpenWhileAnotherProgramSaves()
+    {
+        TestHome home;
+        home.openDatabase();
+        home.signInAs(QStringLiteral("admin"), 0);
+        seedForWriters(live());
+        DocumentRepository mine(live());
+        live().transaction([&] {
+            for (int n = 2; n <= 1200; ++n)
+                mine.save(document(n, InvoiceModeCode, QStringLiteral("old")));
+        });
+        FrameHost host;
+        host.resize(1356, 560);
+        host.show();
+        auto *reg = qobject_cast<DocumentRegister *>(host.showFrame(QStringLiteral("frmInvoices")));
+        auto *model = static_cast<QueryGridModel *>(reg->grid()->model());
+        QVERIFY(model->canFetchMore({}));
+
+        WriterProcess other(live().path(), QStringLiteral("core"), 1, 2, 2);
+        QVERIFY(other.started());
+        ModalAnswerer answers;
+        int saved = 0;
+        while (other.running()) {
+            Document doc = document(mine.nextNumber(InvoiceModeCode), InvoiceModeCode, QStringLiteral("mine"));
+            SaveResult r = mine.save(doc);
+            while (r.outcome == SaveOutcome::NumberTaken) {
+                doc.number = r.freeNumber;
+                r = mine.save(doc);
+            }
+            QVERIFY(r.saved());
+            ++saved;
+            if (model->canFetchMore({}))
+                model->fetchMore({});
+            QTest::qWait(20);
+        }
+        QVERIFY2(other.finish(), qPrintable(other.errors()));
+        QCOMPARE(other.reports(QStringLiteral("error")), QStringList());
+        QVERIFY(saved > 10);
+        QCOMPARE(answers.seen.size(), 0);
+
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&host, &activate);
+        model->fetchAll();
+        QCOMPARE(model->rowCount(), mine.count());
+        QCOMPARE(mine.count(), 1200 + saved + other.reports(QStringLiteral("new")).size());
+    }
+
+    // Restore is refused while another program writes; nothing it saved vanishes, and once it
+    // has ended the restore goes through.
+    void restoreWaitsForTheOtherProgram()
+    {
+        TestHome home;
+        home.openDatabase();
+        home.signInAs(QStringLiteral("admin"), 0);
+        seedForWriters(live());
+        DatabaseBackup::backup(live(), home.path());
+        FrameHost host;
+        host.resize(1356, 560);
+        host.show();
+        auto *settings = qobject_cast<SettingsFrame *>(host.showFrame(QStringLiteral("frmSetting")));
+        settings->setFolderChooser([](QWidget *) { return qEnvironmentVariable("SARVEK_HOME"); });
+
+        WriterProcess other(live().path(), QStringLiteral("core"), 1, 2, 5);
+        QVERIFY(other.started());
+        ModalAnswerer answers;
+        answers.answerOk();
+        click(settings->findChild<KsButton *>(QStringLiteral("AdvSmoothToggleButton1")));
+        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].text, texts::databaseOpenElsewhere);
+        QVERIFY(other.running());
+        QVERIFY2(other.finish(), qPrintable(other.errors()));
+        QCOMPARE(other.reports(QStringLiteral("error")), QStringList());
+        QSet<double> numbers{1};
+        checkNewInvoices(live(), other.reports(QStringLiteral("new")), numbers);
+
+        answers.answerOk();
+        click(settings->findChild<KsButton *>(QStringLiteral("AdvSmoothToggleButton1")));
+        QCOMPARE(answers.seen.size(), 2);
+        QCOMPARE(answers.seen[1].caption, QStringLiteral("پیام"));
+        QCOMPARE(DocumentRepository(live()).count(), 1);
+    }
+
     // The editor's save: a number taken meanwhile is offered the next free one.
     void theEditorOffersTheNextFreeNumber()
     {
         TwoPrograms p;
-        FrameHost host;
-        host.resize(1356, 560);
-        host.show();
-        InvoiceEditor *e = openEditor(host, EditorNew, {});
+        InvoiceEditor *e = openEditor(p.host, EditorNew, {});
         QCOMPARE(e->numberField()->text(), QStringLiteral("1"));
         e->customerCodeField()->setText(QStringLiteral("7"));
         e->commentField()->setPlainText(QStringLiteral("mine"));
@@ -438,6 +666,30 @@ private slots:
         QVERIFY(e->isReleased());
     }
 
+    // The boxes of two programs on one file, as the user sees them.
+    void screenshots()
+    {
+        TwoPrograms p;
+        InvoiceEditor *e = openEditor(p.host, EditorNew, {});
+        e->fillCustomer(QStringLiteral("7"));
+        QVERIFY(p.theirs.save(document(1, InvoiceModeCode, QStringLiteral("theirs"))).saved());
+        QVERIFY(p.mine.save(document(2, InvoiceModeCode, QStringLiteral("mine"))).saved());
+        ShotAnswerer answers(QStringLiteral("shared-file"));
+        click(e->saveButton()); // its number was taken meanwhile
+        e->releaseFrame();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        e = openEditor(p.host, EditorEdit, QStringLiteral("2"));
+        Document theirs = *p.theirs.load(2, InvoiceModeCode);
+        theirs.comment = QStringLiteral("theirs");
+        QVERIFY(p.theirs.save(theirs).saved());
+        click(e->saveButton()); // changed meanwhile
+        MessageBox box;
+        box.reportFailure(DbError(QStringLiteral("database is locked"), DbError::Busy), &p.host);
+        box.reportFailure(DbError(QStringLiteral("in use"), DbError::OpenElsewhere), &p.host);
+        QCOMPARE(answers.texts.size(), 4);
+        QVERIFY(!answers.texts.join(u' ').contains(QStringLiteral("locked")));
+    }
+
     // An edit of a document another program changed or deleted meanwhile asks first.
     void theEditorAsksBeforeSavingOverAnotherProgram_data()
     {
@@ -451,10 +703,7 @@ private slots:
         QFETCH(bool, deleted);
         TwoPrograms p;
         QVERIFY(p.mine.save(document(3, InvoiceModeCode, QStringLiteral("first"))).saved());
-        FrameHost host;
-        host.resize(1356, 560);
-        host.show();
-        InvoiceEditor *e = openEditor(host, EditorEdit, QStringLiteral("3"));
+        InvoiceEditor *e = openEditor(p.host, EditorEdit, QStringLiteral("3"));
         e->commentField()->setPlainText(QStringLiteral("mine"));
         if (deleted) {
             p.theirs.remove(3, InvoiceModeCode);
