@@ -11,6 +11,7 @@
 #include "guitest.h"
 #include "invoiceeditor.h"
 #include "ksbutton.h"
+#include "loginwindow.h"
 #include "grid.h"
 #include "mainwindow.h"
 #include "messagebox.h"
@@ -643,6 +644,28 @@ private slots:
         QCOMPARE(answers.seen.size(), 2);
         QCOMPARE(answers.seen[1].caption, QStringLiteral("پیام"));
         QCOMPARE(DocumentRepository(live()).count(), 1);
+    }
+
+    // Starting while another program holds the file alone (a restore under way): the sign-in
+    // window says what to do, not the engine's words.
+    void startingWhileTheFileIsHeldSaysWhatToDo()
+    {
+        TestHome home;
+        home.openDatabase();
+        const QString path = live().path();
+        live().close();
+        Database holder;
+        holder.open(path);
+        holder.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        QCOMPARE(holder.scalar(QStringLiteral("PRAGMA journal_mode = DELETE")).toString(), QStringLiteral("delete"));
+        live().setBusyTimeout(300);
+        ModalAnswerer answers;
+        answers.answerOk();
+        LoginWindow w;
+        w.show();
+        QTRY_COMPARE(answers.seen.size(), 1);
+        QVERIFY2(answers.seen[0].text.endsWith(texts::databaseBusy), qPrintable(answers.seen[0].text));
+        live().setBusyTimeout(Database::defaultBusyTimeoutMs);
     }
 
     // The editor's save: a number taken meanwhile is offered the next free one.

@@ -94,9 +94,11 @@ void LoginWindow::openDatabase()
         state.database.open(path);
         state.databaseCreated = state.database.wasCreated();
     } catch (const DbError &e) {
+        // A file that another program holds (during its restore) is not broken: say what to do.
         mOpenError = e.kind() == DbError::ForeignFile
                          ? foreignFileText.arg(texts::isolated(QDir::toNativeSeparators(path)))
-                         : texts::databaseOpenFailed + texts::engineReason(e.message());
+                         : texts::databaseOpenFailed
+                               + (e.isBusy() ? texts::databaseBusy : texts::engineReason(e.message()));
     }
 }
 

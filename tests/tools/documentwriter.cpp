@@ -234,8 +234,7 @@ private:
         m->setCell(row, InvoiceEditor::ColQuantity, l.quantity);
         m->setCell(row, InvoiceEditor::ColUnitPrice, l.unitPrice);
         m->setCell(row, InvoiceEditor::ColDiscount, l.discount);
-        e->recalcRow(row);
-        e->updateTotals();
+        e->recalcAllRows();
     }
 
     // Saves and closes the editor; true when the save was done, with the number it was
