@@ -118,6 +118,13 @@ private slots:
         QTest::newRow("unquoted column") << "[ds.Qty]" << 4 << "expected '\"'";
         QTest::newRow("two values") << "[1 2]" << 3 << "unexpected '2'";
         QTest::newRow("name alone") << "[Qty]" << 4 << "neither a field nor a function";
+        // Bounded so that reading, evaluating and freeing never run out of stack.
+        QTest::newRow("deep parentheses") << u'[' + QString(100000, u'(') + u'1' + QString(100000, u')') + u']' << 101
+                                          << "nests too deeply";
+        QTest::newRow("long chain of signs") << u'[' + QString(100000, u'-') + QStringLiteral("1]") << 101
+                                             << "nests too deeply";
+        QTest::newRow("long sum") << u'[' + QStringList(100000, QStringLiteral("1")).join(u'+') + u']' << 2004
+                                  << "too long";
     }
 
     void parseErrors()

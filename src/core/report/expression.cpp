@@ -31,6 +31,9 @@ struct ParseFailure
 };
 
 // A recursive-descent reader of one expression; throws ParseFailure at the first fault.
+// Reading, evaluating and freeing an expression all recurse over its nesting and its chain
+// of operators, so both are bounded far below what the stack holds; the expressions of a
+// report have a few dozen parts at most.
 class Parser
 {
 public:
@@ -73,8 +76,13 @@ private:
                                      : QStringLiteral("expected '%1' at the end").arg(c));
     }
 
-    static NodePtr binary(Node::Kind kind, NodePtr left, NodePtr right)
+    static constexpr int MaxDepth = 100;
+    static constexpr int MaxOperators = 1000;
+
+    NodePtr binary(Node::Kind kind, NodePtr left, NodePtr right)
     {
+        if (++mOperators > MaxOperators)
+            fail(QStringLiteral("the expression is too long"));
         auto n = std::make_shared<Node>();
         n->kind = kind;
         n->left = std::move(left);
@@ -109,6 +117,15 @@ private:
     }
 
     NodePtr unary()
+    {
+        if (++mDepth > MaxDepth)
+            fail(QStringLiteral("the expression nests too deeply"));
+        NodePtr node = signedValue();
+        --mDepth;
+        return node;
+    }
+
+    NodePtr signedValue()
     {
         if (take(u'-'))
             return binary(Node::Negate, unary(), nullptr);
@@ -209,6 +226,8 @@ private:
 
     const QString &mText;
     qsizetype mPos = 0;
+    int mDepth = 0;
+    int mOperators = 0;
 };
 
 double toNumber(const QVariant &v)
