@@ -62,11 +62,26 @@ void writeCurrentInput()
     [[maybe_unused]] auto c = ::write(2, "\n", 1);
 }
 
+// Installed with SA_RESETHAND, so raising the signal again ends the process as it would have.
 void onFatalSignal(int signal)
 {
     writeCurrentInput();
-    std::signal(signal, SIG_DFL);
     std::raise(signal);
+}
+
+// On a stack of its own, so that a stack overflow still gets its input written.
+void catchFatalSignals()
+{
+    static char alternateStack[1 << 16];
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    sigaltstack(&stack, nullptr);
+    struct sigaction action{};
+    action.sa_handler = onFatalSignal;
+    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    for (int s : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+        sigaction(s, &action, nullptr);
 }
 
 void run(const Bytes &input, const std::string &artifactPrefix)
@@ -241,8 +256,7 @@ int main(int argc, char **argv)
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
     const Options options = parse(argc, argv);
-    for (int s : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
-        std::signal(s, onFatalSignal);
+    catchFatalSignals();
     if (__sanitizer_set_death_callback)
         __sanitizer_set_death_callback(writeCurrentInput);
 
