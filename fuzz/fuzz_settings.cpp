@@ -1,5 +1,6 @@
 // The remembered-user file (UserInfo/UserInfo.ini). Any file reads without fault, and what it
-// reads is saved and read back unchanged; any four texts saved are read back as they were.
+// reads is saved and read back unchanged; any four texts saved are read back as they were,
+// except that the photo is always a bare file name inside the folder, never the file itself.
 
 #include "fuzzsupport.h"
 #include "remembereduser.h"
@@ -26,9 +27,24 @@ QString describe(const RememberedUser &u)
     return QStringLiteral("id \"%1\" name \"%2\" email \"%3\" photo \"%4\"").arg(u.userId, u.userName, u.userEmail, u.photo);
 }
 
+// A name that, put after the folder, names a file in it other than the INI.
+bool barePhotoName(const QString &name)
+{
+    return !name.contains(u'/') && !name.contains(u'\\') && name != u"." && name != u".."
+           && name.compare(QStringLiteral("UserInfo.ini"), Qt::CaseInsensitive) != 0;
+}
+
+// What the photo must read back as: the name itself when it is bare, else anything bare.
+bool samePhoto(const QString &saved, const QString &read)
+{
+    if (!barePhotoName(read) || read != read.trimmed())
+        return false;
+    return barePhotoName(saved.trimmed()) ? read == saved.trimmed() : true;
+}
+
 bool same(const RememberedUser &a, const RememberedUser &b)
 {
-    return a.userId == b.userId && a.userName == b.userName && a.userEmail == b.userEmail && a.photo == b.photo;
+    return a.userId == b.userId && a.userName == b.userName && a.userEmail == b.userEmail && samePhoto(a.photo, b.photo);
 }
 
 void saveAndReload(const RememberedUser &user, const QString &origin)
