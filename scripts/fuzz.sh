@@ -4,6 +4,10 @@
 #   scripts/fuzz.sh                 20 seconds per target (what CI runs)
 #   scripts/fuzz.sh -t 3600 xls     an hour on the spreadsheet writer
 #
+# SARVEK_FUZZ_SEED fixes the fuzzer's random seed (CI sets it, so a CI run tries the same
+# inputs as the run before it and fails only on a change of the code); unset, every run
+# tries new ones.
+#
 # Uses the libFuzzer build of scripts/test-sanitize.sh (build-sanitize); where clang is
 # missing, the targets of build/ with their plain random driver. New inputs the fuzzer finds
 # go to <build>/fuzz-work/<target>/ (the seed corpus in fuzz/corpus stays as it is); an input
@@ -41,7 +45,8 @@ failed=()
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
   echo "== fuzz_$target for ${seconds}s"
-  if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+  if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -seed="${SARVEK_FUZZ_SEED:-0}" \
+      -timeout=30 -rss_limit_mb=4096 \
       -print_final_stats=1 -artifact_prefix="$work/" \
       "$work/$target" "fuzz/corpus/$target" > "$work/$target.log" 2>&1; then
     tail -n 60 "$work/$target.log"

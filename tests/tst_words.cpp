@@ -101,6 +101,7 @@ private slots:
         QTest::newRow("%2.3f") << 9.0 << "%2.3f" << "9.000";
         QTest::newRow("carry") << 999999.5 << "%.0n" << "1,000,000";
         QTest::newRow("big") << 999999999999999.0 << "%.0n" << "999,999,999,999,999";
+        QTest::newRow("decimals bounded") << 1.5 << "%2.999999999f" << "1.50000000000000000000";
     }
 
     void formats()

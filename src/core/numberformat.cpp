@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -31,6 +32,9 @@ QString fixedText(double value, int decimals)
 {
     if (!std::isfinite(value))
         return QStringLiteral("0");
+    // A double carries no more than 17 significant digits; a template asking for a billion
+    // decimals must not make the program build a text of that size.
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
     const bool negative = value < 0;
     // The shortest text that reads back as the same double: the decimal form a user typed.
     char buf[64];

@@ -15,6 +15,9 @@ namespace sarvek {
 //   "%2.0n", "%2.3n", "%2.3f": the same, the width being a minimum that never pads here.
 QString formatNumber(double value, const QString &format);
 
+// The most decimal places a number is ever shown with; a larger request gives this many.
+inline constexpr int kMaxDecimals = 20;
+
 // Rounds to `decimals` places, halves away from zero, and gives the digits with '.' as the
 // decimal point and no separators.
 QString fixedText(double value, int decimals);
