@@ -307,6 +307,63 @@ private slots:
         QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
     }
 
+    // Long names, codes, addresses and amounts print whole: set smaller down to a legible size,
+    // then on further lines in a taller row, with nothing below them overlapped.
+    void longTextsPrintWhole()
+    {
+        if (!havePoppler())
+            QSKIP("pdftotext (poppler-utils) is needed to read the PDF");
+        test::TestHome home;
+        home.openDatabase();
+        const QString firm = QStringLiteral("شرکت بازرگانی و خدمات فنی مهندسی سروک صنعت پارسیانا (سهامی خاص)");
+        const QString buyer = QStringLiteral("شرکت تولیدی صنعتی و بازرگانی نوین پلاستیک سپاهانی");
+        const QString address = QStringLiteral("استان اصفهان، شهرستان برخوار، شهرک صنعتی دولت آباد، خیابان دهم، "
+                                               "نبش کوچه هفتم، پلاک ۱۲۴ واحد سوم");
+        const QString ecoCode = QStringLiteral("4111-2222-3333-4444-5555");
+        QCOMPARE(firm.size(), 63);
+        QCOMPARE(buyer.size(), 49);
+        db().exec(QStringLiteral("INSERT INTO Settings (COMP_Name, COMP_EcoNo, COMP_City, COMP_Address) VALUES (?, ?, ?, ?)"),
+                  {firm, ecoCode, QStringLiteral("تهران"), address});
+        db().exec(QStringLiteral("INSERT INTO Customers (CUST_ID, CUST_Name, CUST_ECO_Code, CUST_City, CUST_Address) "
+                                 "VALUES (5, ?, ?, ?, ?)"),
+                  {buyer, ecoCode, QStringLiteral("اصفهان"), address});
+        insertArticle(9, QStringLiteral("دستگاه تزریق پلاستیک تمام اتوماتیک دو صفحه ای با نیروی بستن هزار تن، "
+                                        "همراه با ربات برداشت قطعه و سامانه خنک کاری"),
+                      QStringLiteral("دستگاه"));
+        insertHeader(4, InvoiceModeCode, cash, 9, 5);
+        insertLine(4, InvoiceModeCode, 1, 9, 1, 900000000000000, 0);
+        const PreparedReport r = prepareOrFail(QStringLiteral("4"), InvoiceModeCode);
+        keepShot(r, QStringLiteral("long-names"));
+        QCOMPARE(r.pageCount(), 1);
+
+        // No text stands over another.
+        const QList<PlacedItem> &items = r.pages[0].items;
+        for (int i = 0; i < items.size(); ++i)
+            for (int j = i + 1; j < items.size(); ++j)
+                if (items[i].object->kind == ObjectKind::Text && items[j].object->kind == ObjectKind::Text
+                    && !items[i].text.isEmpty() && !items[j].text.isEmpty()) {
+                    const QRectF common = items[i].rect.intersected(items[j].rect);
+                    QVERIFY2(common.width() < 0.01 || common.height() < 0.01,
+                             qPrintable(items[i].text + QStringLiteral(" / ") + items[j].text));
+                }
+        QVERIFY(placesOf(r, 0, buyer).first().height() > 5.5); // its row grew
+
+        // Each prints whole inside its own box (pdftotext reads the box; blanks between the
+        // letters of a Persian word are its own).
+        const QString path = home.path() + QStringLiteral("/long.pdf");
+        QVERIFY(exportPdf(r, path).ok);
+        auto whole = [](const QString &s) { return test::foldedLetters(s).remove(u' '); };
+        const QStringList texts{firm, buyer, address, ecoCode, QStringLiteral("981,000,000,000,000"),
+                                QStringLiteral("900,000,000,000,000.000"), itemText(r, 0, QStringLiteral("PriceText"))};
+        for (const QString &t : texts) {
+            const QList<QRectF> boxes = placesOf(r, 0, t);
+            QVERIFY2(!boxes.isEmpty(), qPrintable(t));
+            for (const QRectF &box : boxes) {
+                QCOMPARE(test::pdfTextIn(path, box).remove(u' '), whole(t));
+            }
+        }
+    }
+
     void amountInWords_data()
     {
         QTest::addColumn<double>("total");

@@ -19,6 +19,7 @@ struct PlacedItem
     const ReportObject *object = nullptr;
     QRectF rect;
     QString text;    // texts
+    double textScale = 0; // a text that wraps at this scale of its size in a grown box; 0: fitted when painted
     QImage image;    // pictures
     bool checked = false; // check boxes
 };

@@ -1,6 +1,7 @@
 #include "reportengine.h"
 
 #include "expression.h"
+#include "textfit.h"
 
 #include <QHash>
 
@@ -88,15 +89,11 @@ public:
         const int first = rows > 0 ? 0 : -1;
         const int last = rows - 1;
         newPage(first);
-        place(mMaster, first);
-        if (mDetail.band) {
-            for (int r = 0; r < rows; ++r) {
-                makeRoom(mDetail, r);
-                place(mDetail, r);
-            }
-        }
-        makeRoom(mFooter, last);
-        place(mFooter, last);
+        place(mMaster, first, false);
+        if (mDetail.band)
+            for (int r = 0; r < rows; ++r)
+                place(mDetail, r, true);
+        place(mFooter, last, true);
     }
 
 private:
@@ -104,37 +101,70 @@ private:
     {
         mOut.pages.append(PreparedPage());
         mY = 0;
-        place(mPageHeader, row);
-        place(mColumnHeader, row);
+        place(mPageHeader, row, false);
+        place(mColumnHeader, row, false);
         mHeadersEnd = mY;
     }
 
-    // A band that does not fit below what is placed goes to a new page; one taller than a
-    // whole page stays where it is and is cut at the page's edge.
-    void makeRoom(const CompiledBand &b, int row)
-    {
-        if (b.band && mY + b.band->height > mUsableHeight + 1e-6 && mY > mHeadersEnd + 1e-6)
-            newPage(row);
-    }
-
-    void place(const CompiledBand &b, int row)
+    // Places one band for one record below what is placed. With `keepWhole`, a band that does
+    // not fit there goes to a new page; one taller than a whole page stays where it is and is
+    // cut at the page's edge.
+    void place(const CompiledBand &b, int row, bool keepWhole)
     {
         if (!b.band)
             return;
-        PreparedPage &page = mOut.pages.last();
+        QList<PlacedItem> items;
         for (int i = 0; i < b.band->objects.size(); ++i) {
             const ReportObject &o = b.band->objects[i];
             PlacedItem item;
             item.object = &o;
-            item.rect = o.rect.translated(mMargins.left(), mMargins.top() + mY);
+            item.rect = o.rect;
             if (b.texts[i])
                 item.text = b.texts[i]->evaluate(mData, row, o.displayFormat);
             else if (o.kind == ObjectKind::Picture)
                 item.image = picture(o, row);
             item.checked = o.checked;
+            items.append(std::move(item));
+        }
+        const double height = growRows(items, b.band->height);
+        if (keepWhole && mY + height > mUsableHeight + 1e-6 && mY > mHeadersEnd + 1e-6)
+            newPage(row);
+        PreparedPage &page = mOut.pages.last();
+        for (PlacedItem &item : items) {
+            item.rect.translate(mMargins.left(), mMargins.top() + mY);
             page.items.append(std::move(item));
         }
-        mY += b.band->height;
+        mY += height;
+    }
+
+    // A text that needs more lines than its box holds makes its row taller: every framed
+    // text, rectangle and line across that row grows with it, and whatever stands below moves
+    // down. Returns the band's height.
+    static double growRows(QList<PlacedItem> &items, double height)
+    {
+        constexpr double eps = 1e-6;
+        for (PlacedItem &item : items) {
+            if (item.object->kind != ObjectKind::Text)
+                continue;
+            const double needed = neededHeight(item.text, item.object->style, item.rect.size());
+            if (needed <= item.rect.height() + eps)
+                continue;
+            item.textScale = smallestTextScale;
+            const double grow = needed - item.rect.height();
+            const double top = item.rect.top();
+            const double bottom = item.rect.bottom();
+            for (PlacedItem &other : items) {
+                const ObjectKind kind = other.object->kind;
+                if (other.rect.top() >= bottom - eps)
+                    other.rect.translate(0, grow);
+                else if (other.rect.bottom() > top + eps
+                         && (kind == ObjectKind::Text || kind == ObjectKind::Rectangle
+                             || (kind == ObjectKind::Line && other.rect.width() < eps)))
+                    other.rect.setHeight(other.rect.height() + grow);
+            }
+            height += grow;
+        }
+        return height;
     }
 
     QImage picture(const ReportObject &o, int row)

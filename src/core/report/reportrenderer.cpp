@@ -1,6 +1,6 @@
 #include "reportrenderer.h"
 
-#include "printfonts.h"
+#include "textfit.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -19,11 +19,6 @@ namespace sarvek::report {
 
 namespace {
 
-constexpr double mmPerPixel = 25.4 / 96; // design pixels are 96 per inch
-constexpr double textGapX = 2;            // pixels between a frame and its text
-constexpr double textGapY = 1;
-constexpr double tightestSpacing = 0.7; // of a font's own line spacing
-constexpr double smallestSize = 0.7;    // of a text's own size, when it is shrunk to fit
 
 Qt::PenStyle qtPenStyle(PenStyle style)
 {
@@ -60,7 +55,8 @@ public:
     {
         return {mOrigin + mm.topLeft() * mScale, mm.size() * mScale};
     }
-    double pixels(double designPixels) const { return designPixels * mmPerPixel * mScale; }
+    double pixels(double designPixels) const { return designPixels * mmPerDesignPixel * mScale; }
+    double pixelsPerMm() const { return mScale; }
 
 private:
     double mScale = 1;
@@ -104,12 +100,7 @@ private:
 
     QFont font(const TextStyle &s, double factor) const
     {
-        QFont f(printFontFamily(s.family));
-        f.setBold(s.bold);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        const double devicePixels = mScale.pixels(s.pixelSize) * factor;
-        f.setPointSizeF(std::max(0.1, devicePixels * 72.0 / mPainter.device()->logicalDpiY()));
-        return QFont(f, mPainter.device());
+        return printFont(s, factor, mScale.pixelsPerMm(), mPainter.device());
     }
 
     void text(const PlacedItem &item, const QRectF &r)
@@ -123,7 +114,7 @@ private:
             mPainter.setPen(o.style.color);
             const double gx = mScale.pixels(textGapX);
             const double gy = mScale.pixels(textGapY);
-            textBlock(item.text, o.style, r.adjusted(gx, gy, -gx, -gy));
+            textBlock(item.text, o.style, r.adjusted(gx, gy, -gx, -gy), item.textScale);
             mPainter.restore();
         }
         frame(o, r);
@@ -156,7 +147,7 @@ private:
         return block;
     }
 
-    // Wrapped lines fit when they can stand `tightestSpacing` of the font's line spacing
+    // Wrapped lines fit when they can stand `tightestLineSpacing` of the font's line spacing
     // apart (Persian fonts keep generous spacing); an unwrapped text fits its width.
     bool fits(const Block &block, bool wrapped, const QRectF &box) const
     {
@@ -164,7 +155,7 @@ private:
             return block.widest <= box.width() + 0.01;
         const QFontMetricsF metrics(block.font, mPainter.device());
         return block.lines <= 1
-               || (block.lines - 1) * metrics.lineSpacing() * tightestSpacing + metrics.height() <= box.height() + 0.01;
+               || (block.lines - 1) * metrics.lineSpacing() * tightestLineSpacing + metrics.height() <= box.height() + 0.01;
     }
 
     static double lineSpacing(const Block &block, const QFontMetricsF &metrics, double boxHeight)
@@ -172,20 +163,32 @@ private:
         const double own = metrics.lineSpacing();
         if (block.lines <= 1 || (block.lines - 1) * own + metrics.height() <= boxHeight)
             return own;
-        return std::max((boxHeight - metrics.height()) / (block.lines - 1), own * tightestSpacing);
+        return std::max((boxHeight - metrics.height()) / (block.lines - 1), own * tightestLineSpacing);
     }
 
     // Lays a text out in its box: a text that does not fit is set smaller, in steps down to
-    // seven tenths of its size, and wrapped lines move closer together, before the box cuts
-    // off what remains.
-    void textBlock(const QString &text, const TextStyle &style, const QRectF &box)
+    // the smallest size, and wrapped lines move closer together; a text that still does not
+    // fit wraps at the smallest size. The layout has grown the boxes of texts that need more
+    // lines and fixed their size (`fixedScale`).
+    void textBlock(const QString &text, const TextStyle &style, const QRectF &box, double fixedScale)
     {
         QTextOption option(horizontalAlignment(style.hAlign));
         option.setTextDirection(mDirection);
         option.setWrapMode(style.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-        Block block = layOut(text, font(style, 1.0), option, box.width());
-        for (double factor = 0.95; factor > smallestSize - 0.01 && !fits(block, style.wordWrap, box); factor -= 0.05)
-            block = layOut(text, font(style, factor), option, box.width());
+        Block block;
+        if (fixedScale > 0) {
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            block = layOut(text, font(style, fixedScale), option, box.width());
+        } else {
+            block = layOut(text, font(style, 1.0), option, box.width());
+            for (double factor = 0.95; factor > smallestTextScale - 0.01 && !fits(block, style.wordWrap, box);
+                 factor -= 0.05)
+                block = layOut(text, font(style, factor), option, box.width());
+            if (!style.wordWrap && !fits(block, false, box)) {
+                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                block = layOut(text, font(style, smallestTextScale), option, box.width());
+            }
+        }
         const QFontMetricsF metrics(block.font, mPainter.device());
         const double spacing = lineSpacing(block, metrics, box.height());
         const double height = (block.lines - 1) * spacing + metrics.height();
