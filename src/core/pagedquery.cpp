@@ -30,25 +30,34 @@ QStringList PagedQuery::keys(const Database &db) const
     return keys;
 }
 
+QString PagedQuery::partCondition() const
+{
+    QStringList present;
+    for (const QString &key : mSpec.sortKeys)
+        present << key + QStringLiteral(" IS NOT NULL");
+    if (present.isEmpty())
+        return {};
+    const QString all = present.join(QStringLiteral(" AND "));
+    return mPart == Sorted ? all : QStringLiteral("NOT (") + all + u')';
+}
+
+QString PagedQuery::afterCondition(const QStringList &keys) const
+{
+    const QStringList marks(keys.size(), QStringLiteral("?"));
+    return u'(' + keys.join(QStringLiteral(", ")) + (mSpec.ascending ? QStringLiteral(") > (") : QStringLiteral(") < ("))
+           + marks.join(QStringLiteral(", ")) + u')';
+}
+
 QString PagedQuery::statement(const Database &db, bool after) const
 {
     const QStringList k = keys(db);
     QStringList conditions;
     if (!mSpec.where.isEmpty())
         conditions << u'(' + mSpec.where + u')';
-    QStringList present;
-    for (const QString &key : mSpec.sortKeys)
-        present << key + QStringLiteral(" IS NOT NULL");
-    if (!present.isEmpty())
-        conditions << (mPart == Sorted ? present.join(QStringLiteral(" AND "))
-                                       : QStringLiteral("NOT (") + present.join(QStringLiteral(" AND ")) + u')');
-    if (after) {
-        QStringList marks;
-        for (qsizetype i = 0; i < k.size(); ++i)
-            marks << QStringLiteral("?");
-        conditions << u'(' + k.join(QStringLiteral(", ")) + (mSpec.ascending ? QStringLiteral(") > (") : QStringLiteral(") < ("))
-                          + marks.join(QStringLiteral(", ")) + u')';
-    }
+    if (const QString part = partCondition(); !part.isEmpty())
+        conditions << part;
+    if (after)
+        conditions << afterCondition(k);
     const QString direction = mSpec.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     return QStringLiteral("SELECT ") + mSpec.columns + QStringLiteral(", ") + k.join(QStringLiteral(", "))
            + QStringLiteral(" FROM ") + mSpec.from

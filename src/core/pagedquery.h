@@ -52,6 +52,8 @@ private:
     enum Part { Sorted, Unsorted };
 
     QString statement(const Database &db, bool after) const;
+    QString partCondition() const;
+    QString afterCondition(const QStringList &keys) const;
     QStringList keys(const Database &db) const;
 
     Spec mSpec;
