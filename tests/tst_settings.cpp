@@ -1,13 +1,19 @@
 #include "appstate.h"
+#include "basedataframe.h"
 #include "databasebackup.h"
+#include "documentrepository.h"
 #include "framehost.h"
 #include "frameregistry.h"
 #include "grid.h"
 #include "gridmodel.h"
 #include "guitest.h"
+#include "gridview.h"
+#include "invoiceeditor.h"
 #include "ksbutton.h"
 #include "passwords.h"
 #include "picturefield.h"
+#include "querygridmodel.h"
+#include "searchresultframe.h"
 #include "settingsframe.h"
 #include "settingsrepository.h"
 #include "userframe.h"
@@ -16,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -207,6 +214,22 @@ void prepareBackup(const QString &kind, const QString &folder)
         }
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
     }
+}
+
+void saveDocument(double number, const QString &mode, double customer, const QString &comment, int lines = 1)
+{
+    Document d;
+    d.number = number;
+    d.mode = mode;
+    d.date = QStringLiteral("1403/01/15");
+    d.taxPercent = 10;
+    d.customerCode = customer;
+    d.comment = comment;
+    for (int r = 1; r <= lines; ++r)
+        d.lines << DocumentLine{QString::number(r), QString(), QStringLiteral("کالا"), QStringLiteral("1"), QString(),
+                                QString::number(1000 * r), QStringLiteral("0")};
+    if (!DocumentRepository(live()).save(d).saved())
+        qFatal("document %g not saved", number);
 }
 
 // Another connection of the program writing in its own thread: each transaction adds ten
@@ -516,6 +539,108 @@ private slots:
         QCOMPARE(users->userGrid()->model()->rowCount(), 1);
         QCOMPARE(users->userGrid()->model()->cell(0, UserFrame::ColId),
                  good ? QStringLiteral("before") : QStringLiteral("after"));
+    }
+
+    // Frames left open while the data are restored show the restored data: lists read their
+    // rows again (a partly read list too, from its start), an edit begun on a replaced row ends,
+    // an open document is shown as restored and a new one offers the restored data's number.
+    void openFramesShowTheRestoredData()
+    {
+        SettingsScreen s;
+        s.press("btnClose");
+        QVERIFY(s.closes());
+        const QString folder = s.backupFolder();
+        addCustomers(live(), 1, 4);
+        live().transaction([] {
+            saveDocument(1, InvoiceModeCode, 1, QStringLiteral("پیش از پشتیبان"));
+            for (int n = 2; n <= 250; ++n)
+                saveDocument(n, InvoiceModeCode, 1 + n % 4, {});
+        });
+        DatabaseBackup::backup(live(), folder);
+
+        // What happens after the backup, and goes with the restore.
+        live().exec(QStringLiteral("UPDATE Customers SET CUST_Name = 'تغییر یافته' WHERE CUST_ID = 1"));
+        addCustomers(live(), 100, 1);
+        live().transaction([] {
+            for (int n = 2; n <= 250; ++n)
+                DocumentRepository(live()).remove(n, InvoiceModeCode);
+            for (int n = 1001; n <= 1300; ++n)
+                saveDocument(n, InvoiceModeCode, 100, {});
+            for (int n = 1; n <= 5; ++n)
+                saveDocument(n, PreInvoiceModeCode, 2, {});
+        });
+        Document changed = *DocumentRepository(live()).load(1, InvoiceModeCode);
+        changed.comment = QStringLiteral("پس از پشتیبان");
+        changed.customerCode = 100;
+        changed.lines << changed.lines.first();
+        QVERIFY(DocumentRepository(live()).save(changed).saved());
+
+        auto *data = qobject_cast<BaseDataFrame *>(s.host.showFrame(QStringLiteral("frmBaseData")));
+        QCOMPARE(data->customerGrid()->model()->rowCount(), 5);
+        data->customerGrid()->setCurrentRow(4);
+        data->editCustomer();
+        QVERIFY(data->isEditingCustomer());
+
+        AppState &state = AppState::instance();
+        state.searchText = QStringLiteral("مشتری");
+        auto *search = qobject_cast<SearchResultFrame *>(s.host.showFrame(QStringLiteral("frmSerachResult")));
+        auto *results = qobject_cast<QueryGridModel *>(search->grid()->model());
+        QVERIFY(results);
+        QCOMPARE(results->rowCount(), results->batchSize()); // partly read
+
+        state.invoiceEditorMode = EditorEdit;
+        state.selectedInvoiceIndex = QStringLiteral("1");
+        auto *opened = qobject_cast<InvoiceEditor *>(s.host.showFrame(QStringLiteral("frmInvoice")));
+        QCOMPARE(opened->commentField()->toPlainText(), QStringLiteral("پس از پشتیبان"));
+        QCOMPARE(opened->customerField(QStringLiteral("edtILST_CoName")), QStringLiteral("مشتری 100"));
+        state.invoiceEditorMode = EditorNew;
+        auto *fresh = qobject_cast<InvoiceEditor *>(s.host.showFrame(QStringLiteral("frmPreInvoice")));
+        QCOMPARE(fresh->numberField()->text(), QStringLiteral("6"));
+        fresh->customerCodeField()->setText(QStringLiteral("100"));
+        fresh->fillCustomer(QStringLiteral("100"));
+        fresh->commentField()->setPlainText(QStringLiteral("در حال نوشتن"));
+        QCOMPARE(fresh->customerField(QStringLiteral("edtILST_CoName")), QStringLiteral("مشتری 100"));
+
+        s.open();
+        chosenFolder = folder;
+        ModalAnswerer answers;
+        answers.answerOk();
+        s.press("AdvSmoothToggleButton1");
+        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].text, restoreDone);
+
+        QCOMPARE(data->customerGrid()->model()->rowCount(), 4);
+        QCOMPARE(data->customerGrid()->model()->cell(0, 1), QStringLiteral("مشتری 1"));
+        QVERIFY(!data->isEditingCustomer());
+
+        // The matches are read again from the newest; reading on finds no replaced row.
+        QCOMPARE(results->rowCount(), results->batchSize());
+        while (results->canFetchMore({}))
+            results->fetchMore({});
+        QCOMPARE(results->rowCount(), 250);
+        for (int r = 0; r < results->rowCount(); ++r)
+            QVERIFY2(results->cell(r, SearchResultFrame::ColNumber).toInt() <= 250,
+                     qPrintable(results->cell(r, SearchResultFrame::ColNumber)));
+
+        QCOMPARE(opened->commentField()->toPlainText(), QStringLiteral("پیش از پشتیبان"));
+        QCOMPARE(opened->customerCodeField()->text(), QStringLiteral("1"));
+        QCOMPARE(opened->customerField(QStringLiteral("edtILST_CoName")), QStringLiteral("مشتری 1"));
+        QCOMPARE(opened->gridLines().size(), 2); // the stored line and the empty one after it
+        QCOMPARE(fresh->numberField()->text(), QStringLiteral("1"));
+        QCOMPARE(fresh->commentField()->toPlainText(), QStringLiteral("در حال نوشتن"));
+        QCOMPARE(fresh->customerField(QStringLiteral("edtILST_CoName")), QString()); // 100 is not restored
+
+        // Saving the reloaded document replaces the restored one, without a conflict.
+        s.press("btnClose");
+        QVERIFY(s.closes());
+        QCOMPARE(s.host.currentFrame(), fresh);
+        fresh->releaseFrame();
+        QTRY_COMPARE(s.host.currentFrame(), opened);
+        opened->commentField()->setPlainText(QStringLiteral("پس از بازیابی"));
+        ModalAnswerer none;
+        QVERIFY(opened->saveInvoice());
+        QCOMPARE(none.seen.size(), 0);
+        QCOMPARE(DocumentRepository(live()).load(1, InvoiceModeCode)->comment, QStringLiteral("پس از بازیابی"));
     }
 
     // The copy is the database as it was at one moment, although another connection wrote

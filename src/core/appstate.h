@@ -92,6 +92,9 @@ public:
 signals:
     // A save or delete of a document of this kind happened; registers reload.
     void documentsChanged(const QString &modeCode);
+    // A restore put a backup's rows in place of every stored row: open frames read theirs
+    // again, and an edit begun on a row of the replaced data is not stored over the restored one.
+    void databaseReplaced();
 
 private:
     AppState();

@@ -294,6 +294,7 @@ BaseDataFrame::BaseDataFrame(QWidget *parent)
     mTabs->addTab(makeProductsTab(), productsTabCaption);
     body->addWidget(mTabs, 1);
     connect(mTabs, &QTabWidget::currentChanged, this, &BaseDataFrame::tabShown);
+    connect(&AppState::instance(), &AppState::databaseReplaced, this, &BaseDataFrame::reloadAfterRestore);
     mCustomerPanel->scrollToTop();
     mArticlePanel->scrollToTop();
     tabShown(CustomersTab);
@@ -438,9 +439,14 @@ void BaseDataFrame::loadCustomers()
     mEditingCustomer.reset();
     setAddCaption(mCustomerAdd, false);
     mCustomerPanel->clear();
+    listCustomers();
+}
+
+void BaseDataFrame::listCustomers()
+{
     QVector<QStringList> rows;
     try {
-        for (const Customer &c : CustomerRepository(state.database).all())
+        for (const Customer &c : CustomerRepository(AppState::instance().database).all())
             rows << customerCells(c);
     } catch (const DbError &e) {
         showFailure(e);
@@ -456,15 +462,30 @@ void BaseDataFrame::loadArticles()
     mEditingArticle.reset();
     setAddCaption(mProductAdd, false);
     mArticlePanel->clear();
+    listArticles();
+}
+
+void BaseDataFrame::listArticles()
+{
     QVector<QStringList> rows;
     try {
-        for (const Article &a : ArticleRepository(state.database).all())
+        for (const Article &a : ArticleRepository(AppState::instance().database).all())
             rows << articleCells(a);
     } catch (const DbError &e) {
         showFailure(e);
     }
     mProducts->model()->setRows(std::move(rows));
     mProducts->setCurrentRow(0);
+}
+
+void BaseDataFrame::reloadAfterRestore()
+{
+    // The row being edited may not exist any more, or be another one under its code: that
+    // edit ends. Entries typed for a new row stay.
+    if (mTabs->currentIndex() == CustomersTab)
+        mEditingCustomer ? loadCustomers() : listCustomers();
+    else
+        mEditingArticle ? loadArticles() : listArticles();
 }
 
 void BaseDataFrame::editCustomer()

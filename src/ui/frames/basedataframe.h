@@ -51,8 +51,11 @@ public:
     bool isEditingCustomer() const { return mEditingCustomer.has_value(); }
     bool isEditingArticle() const { return mEditingArticle.has_value(); }
 
+    // Empty the tab's panel and list the stored rows.
     void loadCustomers();
     void loadArticles();
+    // After a restore: the shown tab lists the restored rows.
+    void reloadAfterRestore();
     // The list's current row into the panel, to be stored again with the add button.
     void editCustomer();
     void editArticle();
@@ -66,6 +69,8 @@ private:
     QWidget *makeCustomersTab();
     QWidget *makeProductsTab();
     void tabShown(int index);
+    void listCustomers();
+    void listArticles();
     std::optional<Customer> readCustomer();
     std::optional<Article> readArticle();
     // Checks the panel's code, and the price when there is one; warns and answers false.

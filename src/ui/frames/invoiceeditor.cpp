@@ -171,6 +171,7 @@ InvoiceEditor::InvoiceEditor(const QString &modeCode, QWidget *parent)
     connect(mGrid->view(), &GridView::cellValidated, this, &InvoiceEditor::cellValidated);
     connect(mGrid->view(), &GridView::rowAppended, this, &InvoiceEditor::prepareRow);
     connect(mTax, &QDoubleSpinBox::valueChanged, this, &InvoiceEditor::recalcAllRows);
+    connect(&AppState::instance(), &AppState::databaseReplaced, this, &InvoiceEditor::reloadAfterRestore);
 
     AppState &state = AppState::instance();
     state.articlePickedForEditor = false;
@@ -431,7 +432,8 @@ void InvoiceEditor::openByMode()
             break;
         case EditorNew: {
             DocumentRepository documents(AppState::instance().database);
-            mNumber->setText(plainText(documents.nextNumber(mMode)));
+            mSuggestedNumber = plainText(documents.nextNumber(mMode));
+            mNumber->setText(mSuggestedNumber);
             mTax->setValue(documents.defaultTax(mMode));
             break;
         }
@@ -446,32 +448,62 @@ void InvoiceEditor::openByMode()
 void InvoiceEditor::loadInvoice(double number)
 {
     const std::optional<Document> doc = DocumentRepository(AppState::instance().database).load(number, mMode);
-    if (!doc)
-        return;
-    mRevision = doc->revision;
-    mDate->setJalaliText(doc->date);
-    mSellMode->setCurrentIndex(doc->sellMode == u"1" ? 1 : 0);
+    if (doc)
+        showDocument(*doc);
+}
+
+void InvoiceEditor::showDocument(const Document &doc)
+{
+    mGrid->view()->cancelEdit();
+    mRevision = doc.revision;
+    mNumber->setText(plainText(doc.number));
+    mDate->setJalaliText(doc.date);
+    mSellMode->setCurrentIndex(doc.sellMode == u"1" ? 1 : 0);
     mTax->blockSignals(true);
-    mTax->setValue(doc->taxPercent);
+    mTax->setValue(doc.taxPercent);
     mTax->blockSignals(false);
-    mComment->setPlainText(doc->comment);
+    mComment->setPlainText(doc.comment);
     if (mCredit)
-        mCredit->setText(doc->credit);
-    if (doc->customerCode) {
-        mCustomerCode->setText(plainText(*doc->customerCode));
-        fillCustomer(mCustomerCode->text());
-    }
-    if (!doc->lines.isEmpty()) {
-        // Rows are numbered by their place, whatever numbers an older version stored.
-        QVector<QStringList> rows;
-        for (const DocumentLine &l : doc->lines)
-            rows << QStringList{QString::number(rows.size() + 1), l.articleCode, l.articleName, l.quantity, l.scale,
-                                l.unitPrice, QString(), l.discount, QString(), QString(), QString()};
-        rows << QStringList{}; // the row after the last, ready for a new line
-        mGrid->model()->setRows(rows);
-        prepareRow(int(rows.size()) - 1);
-    }
+        mCredit->setText(doc.credit);
+    mCustomerCode->setText(doc.customerCode ? plainText(*doc.customerCode) : QString());
+    fillCustomer(mCustomerCode->text());
+    // Rows are numbered by their place, whatever numbers an older version stored.
+    QVector<QStringList> rows;
+    for (const DocumentLine &l : doc.lines)
+        rows << QStringList{QString::number(rows.size() + 1), l.articleCode, l.articleName, l.quantity, l.scale,
+                            l.unitPrice, QString(), l.discount, QString(), QString(), QString()};
+    rows << QStringList{}; // the row after the last, ready for a new line
+    mGrid->model()->setRows(rows);
+    prepareRow(int(rows.size()) - 1);
     recalcAllRows();
+}
+
+void InvoiceEditor::reloadAfterRestore()
+{
+    const QString stored = mSaved ? mNumber->text().trimmed() : mOwnNumber;
+    try {
+        DocumentRepository documents(AppState::instance().database);
+        if (!stored.isEmpty()) {
+            // The document as the restored data have it. One they do not have stays on
+            // screen as it is, and a save stores it as a new one.
+            if (const std::optional<Document> doc = documents.load(numberOf(stored), mMode)) {
+                showDocument(*doc);
+                return;
+            }
+            mRevision.clear();
+            mOwnNumber.clear();
+        } else if (mNumber->text().trimmed() == mSuggestedNumber) {
+            // A new document keeps what was typed; the number offered is the restored data's next.
+            mSuggestedNumber = plainText(documents.nextNumber(mMode));
+            mNumber->setText(mSuggestedNumber);
+        }
+    } catch (const DbError &e) {
+        msgBox()->reportFailure(e, window());
+        return;
+    }
+    // The boxes show the customer the restored data have under the code.
+    if (!mCustomerCode->text().trimmed().isEmpty())
+        fillCustomer(mCustomerCode->text());
 }
 
 void InvoiceEditor::lockForEdit()

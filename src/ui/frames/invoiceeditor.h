@@ -68,6 +68,10 @@ public:
     void printInvoice();
     void convertToInvoice();
     void searchCustomer();
+    // After a restore: a stored document is shown as the restored data have it; a new one
+    // keeps what was typed, with the restored data's next number when the offered one was
+    // kept and the customer the restored data have under its code.
+    void reloadAfterRestore();
 
     // Shows the customer of `code` in the customer boxes; an unknown code leaves them empty.
     void fillCustomer(const QString &code);
@@ -90,6 +94,7 @@ private:
     void prepareRow(int row);
     void openByMode();
     void loadInvoice(double number);
+    void showDocument(const Document &doc);
     void lockForEdit();
     void lockForView();
     void cellValidated(int row, int column);
@@ -115,6 +120,8 @@ private:
     bool mRecalculating = false;
     // The number this editor stored its new document under; saving again may replace it.
     QString mOwnNumber;
+    // The number a new document was offered.
+    QString mSuggestedNumber;
     // The stored state of the document this editor opened or last saved; empty while it
     // has stored nothing.
     QByteArray mRevision;

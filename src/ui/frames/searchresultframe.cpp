@@ -70,6 +70,12 @@ SearchResultFrame::SearchResultFrame(QWidget *parent)
     connect(mGrid->view(), &GridView::rowActivated, this, &SearchResultFrame::viewDocument);
     connect(mModel, &QueryGridModel::fetchFailed, this,
             [this](const DbError &error) { msgBox()->reportFailure(error, window()); });
+    connect(&AppState::instance(), &AppState::databaseReplaced, this, [this] {
+        if (mSearched) {
+            mChanges.reset();
+            reload();
+        }
+    });
     mSearch->setText(AppState::instance().searchText);
 }
 
@@ -142,8 +148,12 @@ bool SearchResultFrame::event(QEvent *e)
 
 void SearchResultFrame::refreshIfChanged()
 {
-    if (!mChanges.changed())
-        return;
+    if (mChanges.changed())
+        reload();
+}
+
+void SearchResultFrame::reload()
+{
     const QStringList current{mGrid->currentCell(ColNumber), mGrid->currentCell(ColMode)};
     const int row = mGrid->currentRow();
     try {

@@ -13,7 +13,8 @@ class QueryGridModel;
 
 // "frmSerachResult": the documents of every kind whose customer's name contains the search
 // text, newest first, read from the database as the list scrolls. The text is matched
-// literally; a match opens in its kind's editor in view mode. Open to every role.
+// literally; a match opens in its kind's editor in view mode. After a restore the matches are
+// read again from the first. Open to every role.
 class SearchResultFrame : public Frame
 {
     Q_OBJECT
@@ -48,6 +49,8 @@ protected:
 
 private:
     QWidget *makeBar();
+    // Reads the matches again from the first, as many as were read, keeping the current one.
+    void reload();
 
     Grid *mGrid = nullptr;
     QueryGridModel *mModel = nullptr;

@@ -63,6 +63,10 @@ SelectionList::SelectionList(QWidget *parent)
     connect(mSearch, &KsButton::clicked, mGrid, &Grid::toggleSearchFooter);
     connect(mGrid->view(), &GridView::rowActivated, this, &SelectionList::pick);
     connect(mGrid->view(), &GridView::enterPressed, this, &SelectionList::pick);
+    connect(&AppState::instance(), &AppState::databaseReplaced, this, [this] {
+        if (mLoadedFor != 0)
+            load();
+    });
 
     AppState::instance().editMode = 3;
     load();

@@ -368,12 +368,13 @@ void SettingsFrame::restore()
         reportFailure(restoreFailed, restoreDiskFull, e);
         return;
     }
-    // Every list reads the restored file from now on; those that stay open reload.
+    // Every frame reads the restored file from now on; those that stay open reload.
     loadSettings();
     state.invoicesChanged = true;
     state.preInvoicesChanged = true;
     emit state.documentsChanged(InvoiceModeCode);
     emit state.documentsChanged(PreInvoiceModeCode);
+    emit state.databaseReplaced();
     reportSuccess(restoreDone);
 }
 

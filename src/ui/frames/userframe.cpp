@@ -105,6 +105,12 @@ UserFrame::UserFrame(QWidget *parent)
     body->addLayout(columns, 1);
     setEditing(std::nullopt);
     loadUsers();
+    // After a restore the list shows the restored users; an edit of a replaced user ends.
+    connect(&AppState::instance(), &AppState::databaseReplaced, this, [this] {
+        if (mEditing)
+            resetPanel();
+        loadUsers();
+    });
 }
 
 QWidget *UserFrame::makeEntryPanel()
