@@ -196,6 +196,70 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
     }
 
+    // A file of this program that was cut short or partly overwritten (a copy broken off, a
+    // failing disk) is neither made anew nor written to: its rows may still be saved by hand.
+    void damagedFileIsLeftAsItIs_data()
+    {
+        QTest::addColumn<qint64>("keep");    // bytes kept from the start; -1: all
+        QTest::addColumn<qint64>("garbleAt"); // where 4096 bytes are overwritten; -1: nowhere
+        QTest::newRow("cut to its header") << qint64(100) << qint64(-1);
+        QTest::newRow("cut to its first page") << qint64(4096) << qint64(-1);
+        QTest::newRow("cut in half") << qint64(-2) << qint64(-1);
+        QTest::newRow("first page overwritten after the header") << qint64(-1) << qint64(100);
+        QTest::newRow("a page in the middle overwritten") << qint64(-1) << qint64(-2);
+        QTest::newRow("the last page overwritten") << qint64(-1) << qint64(-3);
+    }
+
+    void damagedFileIsLeftAsItIs()
+    {
+        QFETCH(qint64, keep);
+        QFETCH(qint64, garbleAt);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("SarvekTaxInvoice.db"));
+        {
+            Database db;
+            db.open(path);
+            db.transaction([&] {
+                for (int i = 1; i <= 300; ++i)
+                    db.exec(QStringLiteral("INSERT INTO Customers (CUST_ID, CUST_Name, CUST_Address) VALUES (?, ?, ?)"),
+                            {i, QStringLiteral("مشتری %1").arg(i), QString(200, QChar(u'آ'))});
+            });
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        QVERIFY(bytes.size() > 8 * 4096);
+        if (keep == -2)
+            keep = bytes.size() / 2;
+        if (keep >= 0)
+            bytes.truncate(keep);
+        if (garbleAt == -2)
+            garbleAt = bytes.size() / 2 / 4096 * 4096;
+        if (garbleAt == -3)
+            garbleAt = bytes.size() - 4096;
+        if (garbleAt >= 0)
+            for (qint64 i = garbleAt; i < garbleAt + 4096 - (garbleAt % 4096); ++i)
+                bytes[i] = char(0xA5 ^ (i * 7));
+        file.resize(0);
+        file.write(bytes);
+        file.close();
+
+        // The damage is found when the file opens, or at the latest when its rows are read.
+        Database db;
+        try {
+            db.open(path);
+            QVERIFY(!db.wasCreated());
+            db.exec(QStringLiteral("SELECT count(*), sum(length(CUST_Address)) FROM Customers"));
+            QFAIL("the damage went unnoticed");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Damaged);
+        }
+        db.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("SarvekTaxInvoice.db")});
+    }
+
     // A file of an earlier version, known by its tables, opens with its rows and is stamped.
     void olderFileOfOursIsStamped()
     {

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace sarvek;
@@ -232,18 +233,31 @@ private slots:
         QVERIFY(QDir(home.path() + QStringLiteral("/Temp")).isEmpty());
     }
 
-    // A file in the database's place that is not one of this program's databases is named in
-    // one message and left byte for byte; signing in says the same again and writes nothing.
+    // A file in the database's place that is not one of this program's databases, or one of
+    // them that is broken, is named in one message and left byte for byte; signing in says the
+    // same again and writes nothing.
     void aForeignFileIsReportedAndLeftAlone_data()
     {
         QTest::addColumn<QByteArray>("bytes"); // empty: another program's SQLite database
-        QTest::newRow("damaged") << QByteArray(2048, '#');
-        QTest::newRow("another program's database") << QByteArray();
+        QTest::addColumn<QString>("says");
+        QTest::newRow("not a database") << QByteArray(2048, '#') << "پایگاه داده این نرم افزار نیست";
+        QTest::newRow("another program's database") << QByteArray() << "پایگاه داده این نرم افزار نیست";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ours.db"));
+        {
+            Database ours;
+            ours.open(path);
+            ours.exec(QStringLiteral("INSERT INTO Articles (ARTC_Code, ARTC_Name) VALUES (1, 'x')"));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTest::newRow("a database of this program cut short") << file.read(4096) << "آسیب دیده است";
     }
 
     void aForeignFileIsReportedAndLeftAlone()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, says);
         TestHome home;
         const QString path = home.path() + QStringLiteral("/DataBase/SarvekTaxInvoice.db");
         if (bytes.isEmpty()) {
@@ -273,10 +287,11 @@ private slots:
         QCOMPARE(answers.seen[0].caption, applicationTitle());
         QVERIFY(answers.seen[0].text.startsWith(QStringLiteral("فایل ")));
         QVERIFY2(answers.seen[0].text.contains(QChar(0x2068) + path + QChar(0x2069)), qPrintable(answers.describe()));
+        QVERIFY2(answers.seen[0].text.contains(says), qPrintable(answers.describe()));
         QVERIFY(w.isVisible());
         QTest::qWait(50);
         QCOMPARE(answers.seen.size(), 1);
-        saveShot(answers.seen[0], QStringLiteral("foreign-database-file"));
+        saveShot(answers.seen[0], QStringLiteral("database-file-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u'\''));
 
         answers.answerOk();
         w.panel()->userId->setText(QStringLiteral("x"));

@@ -72,7 +72,10 @@ QString uniqueConnectionName()
 
 DbError failure(const QSqlError &error, const SqlDialect &dialect)
 {
-    return DbError(engineMessage(error), dialect.isBusy(error) ? DbError::Busy : DbError::Failed);
+    const DbError::Kind kind = dialect.isBusy(error)      ? DbError::Busy
+                               : dialect.isDamaged(error) ? DbError::Damaged
+                                                          : DbError::Failed;
+    return DbError(engineMessage(error), kind);
 }
 
 QSqlQuery run(QSqlDatabase db, const QString &sql, const QVariantList &values,

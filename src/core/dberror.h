@@ -18,6 +18,7 @@ public:
         OpenElsewhere, // the operation needs the database to itself, and another program has it open
         ForeignFile,   // the database file is not one of this program's; it was left untouched
         DiskFull,      // the disk had no room for the work; nothing was changed
+        Damaged,       // the engine found the database file broken (cut short, overwritten)
     };
 
     explicit DbError(const QString &message, Kind kind = Failed)

@@ -33,6 +33,14 @@ public:
         const QString code = error.nativeErrorCode();
         return code == u"5" || code == u"6" || error.databaseText().contains(QStringLiteral("database is locked"));
     }
+
+    bool isDamaged(const QSqlError &error) const override
+    {
+        // SQLITE_CORRUPT and SQLITE_NOTADB, with or without an extended code.
+        bool ok = false;
+        const int code = error.nativeErrorCode().toInt(&ok) & 0xFF;
+        return ok && (code == 11 || code == 26);
+    }
 };
 
 } // namespace

@@ -39,6 +39,9 @@ public:
 
     // The engine gave up waiting for a lock that another connection holds.
     virtual bool isBusy(const QSqlError &error) const = 0;
+
+    // The engine found the file broken: cut short, overwritten in part, or not a database.
+    virtual bool isDamaged(const QSqlError &error) const = 0;
 };
 
 } // namespace sarvek

@@ -36,6 +36,9 @@ const QString badRoleText = QStringLiteral("نقش ثبت شده برای این
 const QString foreignFileText = QStringLiteral(
     "فایل %1 پایگاه داده این نرم افزار نیست و برنامه به آن دست نزد. آن فایل را به جای دیگری ببرید تا "
     "برنامه پایگاه داده تازه ای بسازد، یا فایل پشتیبان درست را به جای آن بگذارید.");
+const QString damagedFileText = QStringLiteral(
+    "فایل %1 پایگاه داده این نرم افزار است اما آسیب دیده است و باز نشد؛ برنامه چیزی در آن ننوشت. فایل پشتیبان "
+    "درست را به جای آن بگذارید، یا آن را به جای دیگری ببرید تا برنامه پایگاه داده تازه ای بسازد.");
 
 } // namespace
 
@@ -95,10 +98,19 @@ void LoginWindow::openDatabase()
         state.databaseCreated = state.database.wasCreated();
     } catch (const DbError &e) {
         // A file that another program holds (during its restore) is not broken: say what to do.
-        mOpenError = e.kind() == DbError::ForeignFile
-                         ? foreignFileText.arg(texts::isolated(QDir::toNativeSeparators(path)))
-                         : texts::databaseOpenFailed
-                               + (e.isBusy() ? texts::databaseBusy : texts::engineReason(e.message()));
+        const QString file = texts::isolated(QDir::toNativeSeparators(path));
+        switch (e.kind()) {
+        case DbError::ForeignFile:
+            mOpenError = foreignFileText.arg(file);
+            break;
+        case DbError::Damaged:
+            mOpenError = damagedFileText.arg(file);
+            mMsgBox->logFailure(e.message());
+            break;
+        default:
+            mOpenError = texts::databaseOpenFailed
+                         + (e.isBusy() ? texts::databaseBusy : texts::engineReason(e.message()));
+        }
     }
 }
 

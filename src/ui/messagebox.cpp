@@ -260,6 +260,9 @@ void MessageBox::reportFailure(const DbError &error, QWidget *parent)
         logFailure(error.message());
         warn(texts::databaseOpenElsewhere, parent);
         break;
+    case DbError::Damaged:
+        showFailure(texts::databaseDamaged + texts::engineReason(error.message()), parent);
+        break;
     case DbError::Failed:
     case DbError::ForeignFile:
     case DbError::DiskFull:

@@ -26,6 +26,8 @@ inline const QString databaseBusy = QStringLiteral(
 inline const QString databaseOpenElsewhere = QStringLiteral(
     "این کار تا وقتی برنامه دیگری با همین پایگاه داده کار می کند انجام نمی شود. برنامه های دیگر را (روی این رایانه "
     "یا رایانه های دیگر) ببندید و دوباره تلاش کنید. هیچ اطلاعاتی تغییر نکرد.");
+inline const QString databaseDamaged = QStringLiteral(
+    "فایل پایگاه داده آسیب دیده است و کار انجام نشد. آخرین فایل پشتیبان درست را بازیابی کنید. ");
 
 // A text of another direction (an engine's reason, a path, a name) set apart inside a Persian
 // line between Unicode isolates (FSI ... PDI), so that the line reads in its order.
