@@ -9,6 +9,7 @@
 #include "guitest.h"
 #include "ksbutton.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -485,6 +486,38 @@ private slots:
         QCOMPARE(scene.text(QStringLiteral("edtCUST_Name")), QStringLiteral("پسین"));
         QVERIFY(f->isEditingCustomer());
         QCOMPARE(AppState::instance().editMode, 1);
+    }
+
+    // Pages of the file overwritten after it opened (a failing disk): the list says the file
+    // is damaged and what to do, not only the engine's words.
+    void aDamagedFileIsSaidSo()
+    {
+        Scene scene;
+        db().transaction([] {
+            for (int i = 1; i <= 300; ++i)
+                storeCustomer(i, QStringLiteral("مشتری با نامی بلند برای پر کردن صفحه ها %1").arg(i));
+        });
+        const QString path = db().path();
+        const qint64 page = db().scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        const qint64 root = db().scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Customers'")).toLongLong();
+        db().close();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((root - 1) * page));
+        QCOMPARE(file.write(QByteArray(page, char(0xA5))), page);
+        file.close();
+        db().open(path);
+
+        ModalAnswerer answers;
+        answers.answerOk();
+        BaseDataFrame *f = scene.open();
+        QVERIFY2(answers.seen.size() == 1, qPrintable(answers.describe()));
+        QCOMPARE(answers.seen[0].caption, applicationTitle());
+        QVERIFY2(answers.seen[0].text.startsWith(QStringLiteral("فایل پایگاه داده آسیب دیده است و کار انجام نشد.")),
+                 qPrintable(answers.describe()));
+        QVERIFY(answers.seen[0].text.endsWith(QChar(0x2069)));
+        QCOMPARE(f->customerGrid()->model()->rowCount(), 0);
+        saveShot(answers.seen[0], QStringLiteral("damaged-database-found-later"));
     }
 
     // Switching tabs returns to adding: the loaded row is not replaced by the next store.
