@@ -131,7 +131,14 @@ private slots:
         scene.set(QStringLiteral("edtCUST_ECO_Code"), QStringLiteral("411"));
         scene.set(QStringLiteral("mmoCUST_Address"), QStringLiteral("\n  خیابان اول\nپلاک ۲  \n"));
         scene.set(QStringLiteral("mmoCUST_Comment"), QStringLiteral("خط یک\n\nخط سه"));
+        // The add button is below the fields: on a small screen the panel is scrolled to it.
+        QScrollBar *panelScroll = f->findChild<QAbstractScrollArea *>(QStringLiteral("scrlbxCustomer"))->verticalScrollBar();
+        QVERIFY(panelScroll->maximum() > 0);
+        panelScroll->setValue(panelScroll->maximum());
         scene.press(QStringLiteral("btnCustomerAdd"));
+        // Then the panel returns to its first box, for the next customer.
+        QCOMPARE(panelScroll->value(), 0);
+        QCOMPARE(f->window()->focusWidget(), f->findChild<QLineEdit *>(QStringLiteral("edtCUST_ID")));
 
         std::optional<Customer> stored = CustomerRepository(db()).find(12);
         QVERIFY(stored);

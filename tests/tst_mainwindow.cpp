@@ -10,7 +10,13 @@
 #include "mainwindow.h"
 #include "messagebox.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace sarvek;
@@ -32,6 +38,44 @@ bool fakeSignIn(QWidget *)
     if (signInSucceeds)
         AppState::instance().currentUserRole = signInRole;
     return signInSucceeds;
+}
+
+// Whether `w` lies inside a scroll area's viewport below `top`, where scrolling reaches it.
+bool scrolledInto(const QWidget *w, const QWidget *top)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        if (auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget()); area && area->viewport() == p)
+            return true;
+    return false;
+}
+
+// The parts of `frame` a person reads or works with that the window does not show whole:
+// outside the frame, or squeezed below the size they need (a height set on purpose stays).
+// Parts inside a scroll area count only as far as the area itself.
+QStringList cutParts(QWidget *frame)
+{
+    QStringList cut;
+    const QRect whole = frame->rect();
+    for (QWidget *w : frame->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(frame) || scrolledInto(w, frame)
+            || qobject_cast<QAbstractSpinBox *>(w->parentWidget()) || qobject_cast<QComboBox *>(w->parentWidget()))
+            continue;
+        const bool part = qobject_cast<QLabel *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
+                          || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QPlainTextEdit *>(w)
+                          || qobject_cast<KsButton *>(w) || qobject_cast<QAbstractScrollArea *>(w);
+        if (!part)
+            continue;
+        const QRect r(w->mapTo(frame, QPoint(0, 0)), w->size());
+        const QSize need = w->minimumSizeHint();
+        const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        if (!whole.contains(r))
+            cut << QStringLiteral("%1 at %2,%3 %4x%5 outside").arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        else if (need.isValid() && !qobject_cast<QAbstractScrollArea *>(w)
+                 && (w->width() < need.width() - 1
+                     || (w->height() < need.height() - 1 && w->minimumHeight() != w->maximumHeight())))
+            cut << QStringLiteral("%1 %2x%3 needs %4x%5").arg(name).arg(w->width()).arg(w->height()).arg(need.width()).arg(need.height());
+    }
+    return cut;
 }
 
 } // namespace
@@ -182,6 +226,46 @@ private slots:
         emit w->findChild<LinkLabel *>(QStringLiteral("FClose"))->clicked();
         QCOMPARE(signInCalls, 2);
         QTRY_VERIFY(alive.isNull());
+    }
+
+    // On a 1366 by 768 screen (less a task bar) every frame fits the main window: nothing
+    // lies outside it or is squeezed.
+    void everyFrameFitsASmallScreen_data()
+    {
+        QTest::addColumn<QString>("frameName");
+        for (const char *name : {"frmHome", "frmInvoices", "frmPreInvoices", "frmBaseData", "frmUser", "frmSetting",
+                                 "frmAbout", "frmInvoice", "frmPreInvoice", "frmSerachResult", "List"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void everyFrameFitsASmallScreen()
+    {
+        QFETCH(QString, frameName);
+        TestHome home;
+        home.openDatabase();
+        home.signInAs(QStringLiteral("admin"), 0);
+        MainWindow w;
+        w.resize(1366, 768 - 40);
+        w.show();
+        QTRY_VERIFY(w.frames()->frame(QStringLiteral("frmHome")));
+        AppState::instance().invoiceEditorMode = EditorNew;
+        ModalAnswerer answers; // the search finds nothing in an empty database
+        answers.answerOk();
+        Frame *frame = w.frames()->showFrame(frameName);
+        QVERIFY(frame);
+        QTest::qWait(20);
+        QCOMPARE(w.size(), QSize(1366, 768 - 40)); // no frame makes the window larger than the screen
+        QStringList cut = cutParts(frame);
+        if (auto *tabs = frame->findChild<QTabWidget *>()) {
+            for (int i = 1; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                QTest::qWait(10);
+                cut << cutParts(frame);
+            }
+            tabs->setCurrentIndex(0);
+        }
+        saveShot(&w, QStringLiteral("small-screen-") + frameName);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }
 
     void screenshots()

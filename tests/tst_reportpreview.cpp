@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
@@ -122,6 +123,11 @@ private slots:
         const QList<QAction *> tools = preview.findChild<QToolBar *>()->actions();
         QVERIFY(tools.contains(preview.pdfAction()));
         QVERIFY(tools.contains(preview.jpegAction()));
+        // The window fits the screen it opens on, however small (the test screen is smaller
+        // than the preview would like).
+        const QRect room = preview.screen()->availableGeometry();
+        QVERIFY2(room.width() < 1180 || room.height() < 820, "the screen leaves nothing to fit");
+        QVERIFY(room.contains(preview.frameGeometry()));
         test::saveShot(&preview, QStringLiteral("report-preview"));
     }
 

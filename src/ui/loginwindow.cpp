@@ -7,6 +7,7 @@
 #include "loginpanel.h"
 #include "messagebox.h"
 #include "productlogo.h"
+#include "screenfit.h"
 #include "sitefooter.h"
 #include "theme.h"
 #include "uitexts.h"
@@ -74,7 +75,7 @@ LoginWindow::LoginWindow(QWidget *parent)
     mWelcomeTimer.setInterval(10);
     connect(&mWelcomeTimer, &QTimer::timeout, this, &LoginWindow::showWelcomeIfCreated);
     mWelcomeTimer.start();
-    resize(1024, 700);
+    fitToScreen(this, {1024, 700});
 }
 
 LoginWindow::~LoginWindow() = default;

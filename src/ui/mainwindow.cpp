@@ -9,6 +9,7 @@
 #include "messagebox.h"
 #include "numberformat.h"
 #include "productlogo.h"
+#include "screenfit.h"
 #include "sitefooter.h"
 #include "theme.h"
 
@@ -129,7 +130,7 @@ MainWindow::MainWindow(QWidget *parent)
         reportRenumberedDocuments();
     });
     mStartTimer.start();
-    resize(1131, 594 + 28 + 70);
+    fitToScreen(this, {1131, 594 + 28 + 70});
 }
 
 MainWindow::~MainWindow()

@@ -4,6 +4,7 @@
 #include "ksbutton.h"
 #include "linklabel.h"
 #include "programlog.h"
+#include "screenfit.h"
 #include "theme.h"
 #include "uitexts.h"
 #include "windowdragger.h"
@@ -187,7 +188,7 @@ bool MessageBox::execute(QWidget *parent)
         parent = QApplication::activeWindow();
     MessageForm form(parent);
     form.apply(mCaption, mText, mMode, mOkText, mAbortText);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    if (const QScreen *screen = screenOf(&form))
         form.move(screen->availableGeometry().center() - form.rect().center());
     return form.exec() == QDialog::Accepted;
 }

@@ -233,10 +233,14 @@ public:
         return std::nullopt;
     }
 
+    // Empties every field and returns to the first, for the next row to be typed from the top.
     void clear()
     {
         for (const Field &f : mFields)
             f.line ? f.line->clear() : f.memo->clear();
+        scrollToTop();
+        if (!mFields.isEmpty() && isVisible())
+            mFields.first().line ? mFields.first().line->setFocus() : mFields.first().memo->setFocus();
     }
 
     void scrollToTop() { verticalScrollBar()->setValue(0); }

@@ -2,6 +2,7 @@
 
 #include "messagebox.h"
 #include "reportrenderer.h"
+#include "screenfit.h"
 #include "theme.h"
 #include "uitexts.h"
 
@@ -79,7 +80,7 @@ ReportPreview::ReportPreview(report::PreparedReport prepared, QWidget *parent)
     device->setDocName(mReport.title());
     addExportActions();
     connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreview::paintReport);
-    resize(1180, 820);
+    fitToScreen(this, {1180, 820});
 }
 
 QPrintPreviewWidget *ReportPreview::previewWidget() const
