@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -362,6 +363,11 @@ private slots:
                 QCOMPARE(test::pdfTextIn(path, box).remove(u' '), whole(t));
             }
         }
+        // An amount too wide even at the smallest size goes on in the next line after a
+        // thousands separator, never inside a group of digits.
+        const QString unitPrice = test::pdfTextIn(path, placesOf(r, 0, texts[5]).first());
+        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9,]+, [0-9,.]+$")).match(unitPrice).hasMatch(),
+                 qPrintable(unitPrice));
     }
 
     void amountInWords_data()

@@ -147,6 +147,12 @@ private:
         return block;
     }
 
+    // The same for a text that wraps, an amount or code broken after its separators.
+    Block layOutBroken(const QString &text, const QFont &f, const QTextOption &option, double width) const
+    {
+        return layOut(breakAtSeparators(text, QFontMetricsF(f, mPainter.device()), width), f, option, width);
+    }
+
     // Wrapped lines fit when they can stand `tightestLineSpacing` of the font's line spacing
     // apart (Persian fonts keep generous spacing); an unwrapped text fits its width.
     bool fits(const Block &block, bool wrapped, const QRectF &box) const
@@ -178,7 +184,7 @@ private:
         Block block;
         if (fixedScale > 0) {
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            block = layOut(text, font(style, fixedScale), option, box.width());
+            block = layOutBroken(text, font(style, fixedScale), option, box.width());
         } else {
             block = layOut(text, font(style, 1.0), option, box.width());
             for (double factor = 0.95; factor > smallestTextScale - 0.01 && !fits(block, style.wordWrap, box);
@@ -186,7 +192,7 @@ private:
                 block = layOut(text, font(style, factor), option, box.width());
             if (!style.wordWrap && !fits(block, false, box)) {
                 option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-                block = layOut(text, font(style, smallestTextScale), option, box.width());
+                block = layOutBroken(text, font(style, smallestTextScale), option, box.width());
             }
         }
         const QFontMetricsF metrics(block.font, mPainter.device());

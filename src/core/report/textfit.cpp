@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -29,6 +30,19 @@ QPaintDevice *measuringDevice()
         return image;
     }();
     return &device;
+}
+
+bool isSeparator(QChar c)
+{
+    return c == u',' || c == u'-' || c == u'/' || c == QChar(0x060C) || c == QChar(0x066C);
+}
+
+bool hasRightToLeftLetter(const QString &text)
+{
+    for (QChar c : text)
+        if (c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+            return true;
+    return false;
 }
 
 // Lines of `text` (its paragraphs wrapped at `width` device pixels).
@@ -60,6 +74,37 @@ double widest(const QString &text, const QFontMetricsF &metrics)
 }
 
 } // namespace
+
+QString breakAtSeparators(const QString &text, const QFontMetricsF &metrics, double width)
+{
+    for (QChar c : text)
+        if (c.isSpace())
+            return text;
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    QStringList lines;
+    QString line;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isSeparator(text.at(i)) && i + 1 < text.size())
+            continue;
+        const QString piece = text.mid(start, i + 1 - start);
+        start = i + 1;
+        if (!line.isEmpty() && metrics.horizontalAdvance(line + piece) > width) {
+            lines << line;
+            line.clear();
+        }
+        line += piece;
+    }
+    lines << line;
+    if (lines.size() == 1 || hasRightToLeftLetter(text))
+        return lines.join(u'\n');
+    // Isolated left to right, a separator at a line's end stays after its digits in a
+    // right-to-left page.
+    for (QString &l : lines)
+        l = QChar(0x2066) + l + QChar(0x2069);
+    return lines.join(u'\n');
+}
 
 QFont printFont(const TextStyle &style, double scale, double devicePixelsPerMm, QPaintDevice *device)
 {
@@ -96,7 +141,9 @@ double neededHeight(const QString &text, const TextStyle &style, const QSizeF &b
     const double height = (box.height() - 2 * textGapY * mmPerDesignPixel) * measureDotsPerMm;
     if (!style.wordWrap && text.size() * metrics.maxWidth() <= width)
         return 0; // too short not to fit
-    const int lines = style.wordWrap || widest(text, metrics) > width ? wrappedLines(text, smallest, width) : 1;
+    const int lines = style.wordWrap || widest(text, metrics) > width
+                          ? wrappedLines(breakAtSeparators(text, metrics, width), smallest, width)
+                          : 1;
     if (lines <= 1 || (lines - 1) * metrics.lineSpacing() * tightestLineSpacing + metrics.height() <= height)
         return 0;
     const double needed = (lines - 1) * metrics.lineSpacing() + metrics.height();

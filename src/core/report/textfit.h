@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 
+class QFontMetricsF;
 class QPaintDevice;
 
 namespace sarvek::report {
@@ -24,6 +25,12 @@ constexpr double tightestLineSpacing = 0.7; // of a font's own line spacing
 // The print font of `style` at `scale` of its size on `device`, whose pixels are
 // `devicePixelsPerMm` to the millimetre of paper.
 QFont printFont(const TextStyle &style, double scale, double devicePixelsPerMm, QPaintDevice *device);
+
+// A text without blanks (an amount, a code, a number) too wide for `width` device pixels,
+// broken into lines after its separators (',', '-', '/') so that no group of digits is
+// parted; a line of such a text that holds no Persian letter stays left to right, its
+// separator at its end. Any other text comes back as it is.
+QString breakAtSeparators(const QString &text, const QFontMetricsF &metrics, double width);
 
 // The height in millimetres, gaps included, that `text` needs in a box `box` millimetres
 // large when it wraps at the smallest size: above the box's height only for a text that fits
