@@ -29,6 +29,30 @@ QStringList describe(Database &db, const QString &table)
     return out;
 }
 
+// The write-ahead log of a database whose rows are all still in it, as another program leaves
+// it while it runs.
+QByteArray logOfAnotherDatabase()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.db"));
+    QByteArray log;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(path);
+        if (other.open()) {
+            for (const char *statement : {"PRAGMA journal_mode = WAL", "PRAGMA wal_autocheckpoint = 0",
+                                          "CREATE TABLE Notes (body TEXT)", "INSERT INTO Notes VALUES ('x')"})
+                QSqlQuery(other).exec(QString::fromLatin1(statement));
+            QFile file(path + QStringLiteral("-wal"));
+            if (file.open(QIODevice::ReadOnly))
+                log = file.readAll();
+        }
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    return log;
+}
+
 } // namespace
 
 class TestDatabase : public QObject
@@ -132,6 +156,59 @@ private slots:
         QVERIFY(users.findForSignIn(QStringLiteral("admin"), QStringLiteral("pw")));
         db.close();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("SarvekTaxInvoice.db")});
+    }
+
+    // The engine would play a log found beside a new file into it (another database's pages in
+    // place of the six tables): no file is made beside one, and the log is left as it is.
+    void aNewFileDoesNotStartBesideAStrayLog_data()
+    {
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<bool>("emptyFile");
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray wal = logOfAnotherDatabase();
+        QVERIFY(wal.size() > 1000);
+        QTest::newRow("a write-ahead log beside no file") << "-wal" << false << wal;
+        QTest::newRow("a write-ahead log beside an empty file") << "-wal" << true << wal;
+        QTest::newRow("a rollback journal beside no file") << "-journal" << false << QByteArray(512, 'j');
+        QTest::newRow("an empty log is no obstacle") << "-wal" << true << QByteArray();
+    }
+
+    void aNewFileDoesNotStartBesideAStrayLog()
+    {
+        QFETCH(QString, log);
+        QFETCH(bool, emptyFile);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("SarvekTaxInvoice.db"));
+        if (emptyFile) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QFile stray(path + log);
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+        stray.write(bytes);
+        stray.close();
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+
+        Database db;
+        if (bytes.isEmpty()) {
+            db.open(path);
+            QVERIFY(db.wasCreated());
+            QVERIFY(db.tableExists(QStringLiteral("Users")));
+            return;
+        }
+        try {
+            db.open(path);
+            QFAIL("a new file was made beside a log");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::StrayLog);
+            QCOMPARE(e.file(), stray.fileName());
+        }
+        QVERIFY(!db.isOpen());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
+        QCOMPARE(QFileInfo(path).size(), 0);
+        QVERIFY(stray.open(QIODevice::ReadOnly));
+        QCOMPARE(stray.readAll(), bytes);
     }
 
     // Anything but a database of this program is refused before anything is written to it:

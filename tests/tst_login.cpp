@@ -306,6 +306,42 @@ private slots:
                  QStringList{QStringLiteral("SarvekTaxInvoice.db")});
     }
 
+    // The engine's log of another file lies where the database is to be made: it is named in
+    // one message and left alone, and nothing is made; once it is moved away the database is.
+    void aStrayLogIsNamedAndNothingIsMade()
+    {
+        TestHome home;
+        const QString path = home.path() + QStringLiteral("/DataBase/SarvekTaxInvoice.db");
+        QFile stray(path + QStringLiteral("-wal"));
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+        stray.write(QByteArray(4096, 'w'));
+        stray.close();
+        ModalAnswerer answers;
+        answers.answerOk();
+        {
+            LoginWindow w;
+            w.show();
+            QTRY_COMPARE(answers.seen.size(), 1);
+            const QString text = answers.seen[0].text;
+            QVERIFY2(text.startsWith(QStringLiteral("فایل ") + QChar(0x2068) + stray.fileName() + QChar(0x2069)),
+                     qPrintable(text));
+            QVERIFY(text.contains(QStringLiteral("بدون پایگاه داده اش مانده است")));
+            QTest::qWait(50);
+            QVERIFY2(answers.seen.size() == 1, qPrintable(answers.describe()));
+            QCOMPARE(answers.welcomeWindowsSeen, 0);
+            saveShot(answers.seen[0], QStringLiteral("stray-database-log"));
+        }
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(stray.size(), 4096);
+
+        QVERIFY(stray.remove());
+        LoginWindow again;
+        again.show();
+        QTRY_COMPARE(answers.welcomeWindowsSeen, 1);
+        QVERIFY(QFileInfo(path).size() > 0);
+        QCOMPARE(answers.seen.size(), 1);
+    }
+
     // A database folder that cannot be written: one message at the start, no more.
     void anUnwritableDatabaseFolderIsOneMessage()
     {

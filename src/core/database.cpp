@@ -196,6 +196,9 @@ void Database::open(const QString &path)
     case DatabaseFileCheck::Foreign:
         throw DbError(QStringLiteral("%1 is not a database of this program: %2").arg(path, file.reason),
                       DbError::ForeignFile);
+    case DatabaseFileCheck::StrayLog:
+        throw DbError(QStringLiteral("no database is made at %1: %2").arg(path, file.reason), DbError::StrayLog,
+                      file.log);
     case DatabaseFileCheck::Ours:
     case DatabaseFileCheck::OursBeforeStamp:
         break;

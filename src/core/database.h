@@ -37,7 +37,8 @@ public:
 
     // Creates the file at `path` with its tables when it does not exist or is empty, then opens
     // it. Throws DbError when the file cannot be opened, and one of kind ForeignFile, before
-    // anything is written, when it is not a database of this program.
+    // anything is written, when it is not a database of this program; of kind StrayLog when a
+    // new file would start beside the engine's log of another one.
     void open(const QString &path);
     void close();
     bool isOpen() const;

@@ -53,11 +53,24 @@ QString missingSchemaPart(SqliteHandle &file)
     return {};
 }
 
+// The engine plays a write-ahead log or a rollback journal into the file beside it when it opens
+// it, whatever file the log was written for: a new file must not start beside one.
+DatabaseFileCheck newFileOrStrayLog(const QString &path, DatabaseFileCheck::Kind kind)
+{
+    for (const QLatin1StringView suffix : {QLatin1StringView("-wal"), QLatin1StringView("-journal")}) {
+        const QFileInfo log(path + suffix);
+        if (log.exists() && log.size() > 0)
+            return {DatabaseFileCheck::StrayLog, QStringLiteral("%1 holds the log of another file").arg(log.filePath()),
+                    log.filePath()};
+    }
+    return {kind, {}};
+}
+
 DatabaseFileCheck DatabaseFileCheck::of(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
-        return {Absent, {}};
+        return newFileOrStrayLog(path, Absent);
     if (!info.isFile())
         return {Foreign, QStringLiteral("not a file")};
     QFile file(path);
@@ -66,7 +79,7 @@ DatabaseFileCheck DatabaseFileCheck::of(const QString &path)
     const QByteArray header = file.read(HeaderSize);
     file.close();
     if (header.isEmpty() && info.size() == 0)
-        return {Empty, {}};
+        return newFileOrStrayLog(path, Empty);
     if (header.size() < HeaderSize || !header.startsWith(QByteArray(Magic, sizeof Magic)))
         return {Foreign, QStringLiteral("not an SQLite database")};
     const quint32 applicationId = bigEndian32(header, ApplicationIdOffset);

@@ -15,10 +15,12 @@ struct DatabaseFileCheck
         Ours,            // made by this program
         OursBeforeStamp, // made by an earlier version, without the application id
         Foreign,         // anything else: left exactly as it is
+        StrayLog,        // nothing or zero bytes, but the engine's log of another file beside it
     };
 
     Kind kind = Absent;
-    QString reason; // why the file is foreign, in the engine's words where it gave some
+    QString reason;   // why the file is foreign, in the engine's words where it gave some
+    QString log = {}; // the stray log's path
 
     static DatabaseFileCheck of(const QString &path);
 };

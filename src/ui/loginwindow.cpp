@@ -37,6 +37,9 @@ const QString badRoleText = QStringLiteral("نقش ثبت شده برای این
 const QString foreignFileText = QStringLiteral(
     "فایل %1 پایگاه داده این نرم افزار نیست و برنامه به آن دست نزد. آن فایل را به جای دیگری ببرید تا "
     "برنامه پایگاه داده تازه ای بسازد، یا فایل پشتیبان درست را به جای آن بگذارید.");
+const QString strayLogText = QStringLiteral(
+    "فایل %1 بدون پایگاه داده اش مانده است و برنامه به آن دست نزد. اگر فایل پایگاه داده را جابجا کرده اید، آن را "
+    "به جای خود برگردانید؛ وگرنه این فایل را هم به جای دیگری ببرید تا برنامه پایگاه داده تازه ای بسازد.");
 const QString damagedFileText = QStringLiteral(
     "فایل %1 پایگاه داده این نرم افزار است اما آسیب دیده است و باز نشد؛ برنامه چیزی در آن ننوشت. فایل پشتیبان "
     "درست را به جای آن بگذارید، یا آن را به جای دیگری ببرید تا برنامه پایگاه داده تازه ای بسازد.");
@@ -103,6 +106,9 @@ void LoginWindow::openDatabase()
         switch (e.kind()) {
         case DbError::ForeignFile:
             mOpenError = foreignFileText.arg(file);
+            break;
+        case DbError::StrayLog:
+            mOpenError = strayLogText.arg(texts::isolated(QDir::toNativeSeparators(e.file())));
             break;
         case DbError::Damaged:
             mOpenError = damagedFileText.arg(file);

@@ -266,6 +266,7 @@ void MessageBox::reportFailure(const DbError &error, QWidget *parent)
         break;
     case DbError::Failed:
     case DbError::ForeignFile:
+    case DbError::StrayLog:
     case DbError::DiskFull:
         reportFailure(error.message(), parent);
         break;
