@@ -1,8 +1,13 @@
 // Saving a large document: the editor's save of a 1,000-line invoice (header and lines
 // replaced in one transaction) beside the sqlite3 shell writing the same rows in one
-// transaction. The ratio is the number to watch; both sides run on the same machine at once.
+// transaction, into an empty database and into the large generated one (a million documents,
+// SARVEK_BENCH_DOCUMENTS sets another number), where the invoice takes the next free number
+// and is removed again at the end. The ratio is the number to watch; both sides run on the
+// same machine at once.
 
+#include "appstate.h"
 #include "database.h"
+#include "documentgenerator.h"
 #include "documentrepository.h"
 
 #include <QCoreApplication>
@@ -14,15 +19,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 using namespace sarvek;
 
 namespace {
 
-Document largeInvoice(int lines)
+Document largeInvoice(int lines, double number)
 {
     QRandomGenerator random(11);
     Document doc;
-    doc.number = 1;
+    doc.number = number;
     doc.mode = QStringLiteral("1");
     doc.date = QStringLiteral("1405/09/21");
     doc.taxPercent = 9;
@@ -38,12 +45,13 @@ Document largeInvoice(int lines)
 // The same header and lines as plain statements in one transaction, for the shell.
 QByteArray shellScript(const Document &doc)
 {
-    QByteArray sql = "BEGIN;\nDELETE FROM InvoiceList WHERE ILST_Index = 1 AND ILST_Mode = '1';\n"
-                     "DELETE FROM Invoice WHERE Inv_ILST_Index = 1 AND Inv_ILST_Mode = '1';\n"
-                     "INSERT INTO InvoiceList VALUES (1, '1405/09/21', 9, '0', NULL, '', 0, '1', 1);\n";
+    const QByteArray number = QByteArray::number(doc.number, 'f', 0);
+    QByteArray sql = "BEGIN;\nDELETE FROM InvoiceList WHERE ILST_Index = " + number + " AND ILST_Mode = '1';\n"
+                     "DELETE FROM Invoice WHERE Inv_ILST_Index = " + number + " AND Inv_ILST_Mode = '1';\n"
+                     "INSERT INTO InvoiceList VALUES (" + number + ", '1405/09/21', 9, '0', NULL, '', 0, '1', 1);\n";
     for (const DocumentLine &l : doc.lines)
-        sql += QStringLiteral("INSERT INTO Invoice VALUES (1, %1, %2, %3, %4, %5, '1');\n")
-                   .arg(l.row, l.articleCode, l.quantity, l.unitPrice, l.discount)
+        sql += QStringLiteral("INSERT INTO Invoice VALUES (%1, %2, %3, %4, %5, %6, '1');\n")
+                   .arg(QString::fromLatin1(number), l.row, l.articleCode, l.quantity, l.unitPrice, l.discount)
                    .toUtf8();
     return sql + "COMMIT;\n";
 }
@@ -60,42 +68,58 @@ double shellMilliseconds(const QString &file, const QByteArray &script)
     return clock.nsecsElapsed() / 1e6;
 }
 
+qint64 largeVolume()
+{
+    bool ok = false;
+    const qint64 n = qEnvironmentVariableIntValue("SARVEK_BENCH_DOCUMENTS", &ok);
+    return ok && n > 0 ? n : 1000000;
+}
+
+// range(0): the lines of the invoice; range(1): 0 an empty database, 1 the large one.
 void BM_SaveThousandLines(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("bench.db"));
+    const bool large = state.range(1) != 0;
+    const QString file = large ? bench::generatedDatabase(bench::DocumentVolume::of(largeVolume()),
+                                                          QStringLiteral(SARVEK_BENCH_CACHE))
+                               : dir.filePath(QStringLiteral("bench.db"));
     Database db;
     db.open(file);
-    Document doc = largeInvoice(int(state.range(0)));
     DocumentRepository documents(db);
-    double ours = 0;
-    int runs = 0;
+    Document doc = largeInvoice(int(state.range(0)), documents.nextNumber(InvoiceModeCode));
+    QVector<double> ours;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         // Each save replaces the one before, as saving an opened document again does.
         doc.revision = documents.save(doc).revision;
-        ours += clock.nsecsElapsed() / 1e6;
-        ++runs;
+        ours << clock.nsecsElapsed() / 1e6;
     }
     const QByteArray script = shellScript(doc);
-    const QString shellFile = dir.filePath(QStringLiteral("shell.db"));
-    {
+    QString shellFile = file;
+    if (!large) {
+        shellFile = dir.filePath(QStringLiteral("shell.db"));
         Database schemaOnly;
         schemaOnly.open(shellFile);
     }
-    double shell = 0;
-    constexpr int shellRuns = 5;
-    for (int i = 0; i < shellRuns; ++i)
-        shell += shellMilliseconds(shellFile, script);
-    state.counters["ours_ms"] = ours / runs;
-    state.counters["sqlite3_shell_ms"] = shell / shellRuns;
-    state.counters["ratio"] = (ours / runs) / (shell / shellRuns);
+    db.close();
+    QVector<double> shell;
+    for (int i = 0; i < 5; ++i)
+        shell << shellMilliseconds(shellFile, script);
+    db.open(file);
+    DocumentRepository(db).remove(doc.number, InvoiceModeCode);
+    std::sort(ours.begin(), ours.end());
+    std::sort(shell.begin(), shell.end());
+    state.counters["ours_ms"] = ours.at(ours.size() / 2);
+    state.counters["ours_min_ms"] = ours.front();
+    state.counters["sqlite3_shell_ms"] = shell.at(shell.size() / 2);
+    state.counters["sqlite3_shell_min_ms"] = shell.front();
+    state.counters["ratio"] = ours.at(ours.size() / 2) / shell.at(shell.size() / 2);
 }
 
 } // namespace
 
-BENCHMARK(BM_SaveThousandLines)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveThousandLines)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond)->Iterations(9);
 
 int main(int argc, char **argv)
 {

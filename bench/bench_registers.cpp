@@ -1,13 +1,15 @@
-// The registers and the search on a large firm's database: 100,000 documents with 1,000,000
-// lines and 2,000 customers. Each benchmark times what the user waits for (the register's
-// first screen for a filter, a search's first screen, a scroll step, the spreadsheet export)
-// and reports beside it the sqlite3 shell running the equivalent statement to completion.
-// The database is generated once and kept in the build folder.
+// The registers and the search on a large firm's database: a million documents with ten
+// million lines (SARVEK_BENCH_DOCUMENTS sets another number). Each benchmark times what the
+// user waits for (the register's first screen for a filter, a search's first screen, a scroll
+// step, the spreadsheet export) and reports beside it a bare Qt table or the sqlite3 shell
+// running the equivalent statement. The databases are generated once and kept in the build
+// folder (see documentgenerator.h).
 
 #include "appstate.h"
 #include "clock.h"
 #include "database.h"
 #include "documentregister.h"
+#include "documentgenerator.h"
 #include "documentsearch.h"
 #include "grid.h"
 #include "gridview.h"
@@ -18,17 +20,18 @@
 #include "workingfolders.h"
 
 #include <QApplication>
-#include <QCalendar>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace sarvek;
@@ -36,189 +39,28 @@ using namespace sarvek::ui;
 
 namespace {
 
-constexpr int Documents = 100000;
-constexpr int Lines = 1000000;
-constexpr int Customers = 2000;
-constexpr int Articles = 800;
-// "Today" of every run: 1405/09/21. The documents span 1398/01/01 to this day.
-const QDate today(2026, 12, 12);
-constexpr int FirstYear = 1398;
-// A customer and a search text of the generated data (see Generator).
-constexpr double SampleCustomer = 1234;
-const QString FrequentSearch = QStringLiteral("پارس");
-// The whole name of one customer.
-constexpr double RareSearchCustomer = 1500;
-
-const QCalendar &jalali()
+// The number of documents of the large database: SARVEK_BENCH_DOCUMENTS, else a million.
+qint64 largeVolume()
 {
-    static const QCalendar calendar(QCalendar::System::Jalali);
-    return calendar;
+    bool ok = false;
+    const qint64 n = qEnvironmentVariableIntValue("SARVEK_BENCH_DOCUMENTS", &ok);
+    return ok && n > 0 ? n : 1000000;
 }
 
-QString jalaliText(const QDate &date)
-{
-    const QCalendar::YearMonthDay d = jalali().partsFromDate(date);
-    return QStringLiteral("%1/%2/%3").arg(d.year).arg(d.month, 2, 10, QLatin1Char('0')).arg(d.day, 2, 10, QLatin1Char('0'));
-}
-
-// Realistic data of a trading firm: customer names made of a kind of business, one or two
-// names and a city, Tehran phone numbers (some customers without a second phone or a fax),
-// documents spread evenly over the years, 70% invoices, 1 to 19 lines each.
-class Generator
-{
-public:
-    explicit Generator(Database &db)
-        : mDb(db)
-    {}
-
-    void run()
-    {
-        mDb.transaction([&] {
-            customers();
-            articles();
-            documents();
-        });
-    }
-
-private:
-    QSqlQuery prepared(const QString &sql)
-    {
-        QSqlQuery q(mDb.handle());
-        if (!q.prepare(sql))
-            qFatal("cannot prepare %s", qPrintable(sql));
-        return q;
-    }
-
-    static void run(QSqlQuery &q, const QVariantList &values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values[i]);
-        if (!q.exec())
-            qFatal("insert failed");
-    }
-
-    QString pick(const QStringList &words) { return words.at(mRandom.bounded(int(words.size()))); }
-    QString digits(int count)
-    {
-        QString s;
-        for (int i = 0; i < count; ++i)
-            s += QChar(u'0' + mRandom.bounded(10));
-        return s;
-    }
-
-    void customers()
-    {
-        const QStringList kinds = {QStringLiteral("شرکت"),    QStringLiteral("فروشگاه"), QStringLiteral("بازرگانی"),
-                                   QStringLiteral("صنایع"),   QStringLiteral("گروه"),    QStringLiteral("تعاونی"),
-                                   QStringLiteral("کارگاه"),  QStringLiteral("پخش")};
-        const QStringList names = {QStringLiteral("آلفا"),   QStringLiteral("سپهر"),  QStringLiteral("نگین"),
-                                   QStringLiteral("آفتاب"),  QStringLiteral("البرز"), QStringLiteral("کوثر"),
-                                   QStringLiteral("مهر"),    QStringLiteral("ستاره"), QStringLiteral("آریا"),
-                                   QStringLiteral("دماوند"), QStringLiteral("زاگرس"), QStringLiteral("نوین"),
-                                   QStringLiteral("پویا"),   QStringLiteral("رویال"), QStringLiteral("سامان"),
-                                   QStringLiteral("کیان"),   QStringLiteral("ایده"),  QStringLiteral("پارس"),
-                                   QStringLiteral("امید"),   QStringLiteral("فجر")};
-        const QStringList cities = {QStringLiteral("تهران"), QStringLiteral("اصفهان"), QStringLiteral("شیراز"),
-                                    QStringLiteral("تبریز"), QStringLiteral("مشهد"),   QStringLiteral("کرج"),
-                                    QStringLiteral("رشت"),   QStringLiteral("یزد")};
-        QSqlQuery q = prepared(QStringLiteral(
-            "INSERT INTO Customers (CUST_ID, CUST_Name, CUST_Reg_Code, CUST_ECO_Code, CUST_MeliCode, CUST_Phone1, "
-            "CUST_Phone2, CUST_FAX, CUST_State, CUST_City, CUST_ZIP, CUST_Address, CUST_Author) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (int id = 1; id <= Customers; ++id) {
-            const QString city = pick(cities);
-            QString name = pick(kinds) + u' ' + pick(names);
-            if (mRandom.bounded(3) == 0)
-                name += u' ' + pick(names);
-            name += u' ' + city;
-            const bool second = mRandom.bounded(2) == 0;
-            const bool fax = mRandom.bounded(3) == 0;
-            run(q, {id, name, digits(6), digits(12), digits(11), QStringLiteral("021-") + digits(8),
-                    second ? QStringLiteral("0912") + digits(7) : QString(), fax ? QStringLiteral("021-") + digits(8) : QString(),
-                    city, city, digits(10), QStringLiteral("خیابان %1، پلاک %2").arg(pick(names)).arg(mRandom.bounded(1, 300)),
-                    QStringLiteral("admin")});
-        }
-    }
-
-    void articles()
-    {
-        QSqlQuery q = prepared(QStringLiteral("INSERT INTO Articles (ARTC_Code, ARTC_Name, ARTC_Scale, ARTC_Price) "
-                                              "VALUES (?, ?, ?, ?)"));
-        const QStringList scales = {QStringLiteral("عدد"), QStringLiteral("کیلو"), QStringLiteral("متر"),
-                                    QStringLiteral("بسته")};
-        for (int code = 1; code <= Articles; ++code) {
-            mPrices << double(mRandom.bounded(1, 2000) * 5000);
-            run(q, {code, QStringLiteral("کالای شماره %1").arg(code), pick(scales), mPrices.back()});
-        }
-    }
-
-    void documents()
-    {
-        QSqlQuery header = prepared(QStringLiteral(
-            "INSERT INTO InvoiceList (ILST_Index, ILST_Date, ILST_TaxPrecent, ILST_SellMode, ILST_Credit, ILST_Comment, "
-            "ILST_TotalPrice, ILST_Mode, ILST_CUST_Code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        QSqlQuery line = prepared(QStringLiteral(
-            "INSERT INTO Invoice (Inv_ILST_Index, Inv_Row, Inv_ArticleCode, Inv_QTY, Inv_Fee, Inv_Discount, "
-            "Inv_ILST_Mode) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        const QDate first = jalali().dateFromParts(FirstYear, 1, 1);
-        const qint64 days = first.daysTo(today) + 1;
-        double numbers[2] = {0, 0};
-        int linesLeft = Lines;
-        for (int d = 0; d < Documents; ++d) {
-            // Evenly over the days, so numbers grow with dates as a firm's do.
-            const QString date = jalaliText(first.addDays(d * days / Documents));
-            const bool invoice = mRandom.bounded(10) < 7;
-            const QString mode = invoice ? InvoiceModeCode : PreInvoiceModeCode;
-            const double number = ++numbers[invoice ? 1 : 0];
-            const int left = Documents - d - 1;
-            int count = left == 0 ? linesLeft : qBound(1, 1 + mRandom.bounded(19), linesLeft - left);
-            linesLeft -= count;
-            double total = 0;
-            for (int row = 1; row <= count; ++row) {
-                const int article = mRandom.bounded(1, Articles + 1);
-                const double qty = mRandom.bounded(1, 50);
-                const double fee = mPrices.at(article - 1);
-                const double discount = mRandom.bounded(4) == 0 ? double(mRandom.bounded(1, 10) * 10000) : 0.0;
-                total += (qty * fee - discount) * 1.09;
-                run(line, {number, row, article, qty, fee, discount, mode});
-            }
-            run(header, {number, date, 9.0, mRandom.bounded(2) ? QStringLiteral("1") : QStringLiteral("0"),
-                         invoice ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QStringLiteral("یک هفته")),
-                         QString(), std::round(total), mode,
-                         // One customer in ten buys far more often than the others.
-                         double(mRandom.bounded(10) == 0 ? mRandom.bounded(1, 201) : mRandom.bounded(1, Customers + 1))});
-        }
-    }
-
-    Database &mDb;
-    QRandomGenerator mRandom{1405};
-    QVector<double> mPrices;
-};
+// The large database, and a small one of 10,000 documents for the first screen's flatness.
+QString largePath;
+QString smallPath;
 
 QString cachePath()
 {
-    return QStringLiteral(SARVEK_BENCH_CACHE) + QStringLiteral("/registers-100k.db");
+    return AppState::instance().database.path();
 }
 
-// Opens the cached database, generating it first when it is missing or incomplete.
-void openDatabase()
+void useDatabase(const QString &path)
 {
     Database &db = AppState::instance().database;
-    const QString path = cachePath();
-    if (QFileInfo::exists(path)) {
+    if (db.path() != path || !db.isOpen())
         db.open(path);
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM InvoiceList")).toInt() == Documents
-            && db.scalar(QStringLiteral("SELECT count(*) FROM Invoice")).toInt() == Lines)
-            return;
-        db.close();
-        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(path + suffix);
-    }
-    QElapsedTimer timer;
-    timer.start();
-    db.open(path);
-    Generator(db).run();
-    fprintf(stderr, "generated %s in %.1f s\n", qPrintable(path), timer.elapsed() / 1000.0);
 }
 
 // "?" placeholders numbered for the shell, which binds them with .parameter set.
@@ -317,6 +159,119 @@ void BM_RegisterOpenAll(benchmark::State &state)
     reportMemory(state);
 }
 
+// The least a list can do for its first screen: a bare QTableView over a plain item model,
+// filled from one prepared statement with the same first rows, in a window of the same size.
+class BareTable
+{
+public:
+    BareTable()
+    {
+        mView.setModel(&mModel);
+        mView.resize(1356, 560);
+        mView.show();
+    }
+
+    void show(const RegisterQuery &q, int rows)
+    {
+        QSqlQuery query(AppState::instance().database.handle());
+        query.setForwardOnly(true);
+        query.prepare(q.statement() + QStringLiteral(" LIMIT ?"));
+        for (int i = 0; i < q.values().size(); ++i)
+            query.bindValue(i, q.values().at(i));
+        query.bindValue(int(q.values().size()), rows);
+        if (!query.exec())
+            qFatal("bare statement failed");
+        mModel.clear();
+        while (query.next()) {
+            QList<QStandardItem *> items;
+            for (int c = 0; c < 9; ++c)
+                items << new QStandardItem(query.value(c).toString());
+            mModel.appendRow(items);
+        }
+        paint(&mView);
+    }
+
+private:
+    QStandardItemModel mModel;
+    QTableView mView;
+};
+
+struct FirstScreenCase
+{
+    RegisterFilter filter;
+    QString first;
+    RegisterQuery query;
+};
+
+FirstScreenCase firstScreenCase(int which)
+{
+    switch (which) {
+    case 1:
+        return {RegisterFilter::FirstSeason, {}, RegisterQuery::period(InvoiceModeCode, RegisterFilter::FirstSeason, 1405)};
+    case 2:
+        return {RegisterFilter::CustomerSelected, QString::number(bench::SampleCustomer),
+                RegisterQuery::customer(InvoiceModeCode, bench::SampleCustomer)};
+    default:
+        return {RegisterFilter::All, {}, RegisterQuery::all(InvoiceModeCode)};
+    }
+}
+
+// Milliseconds of the register's first screen for a filter, on the open register: the
+// statement, its rows and the painting.
+double registerFirstScreen(DocumentRegister &reg, const FirstScreenCase &c)
+{
+    QElapsedTimer timer;
+    timer.start();
+    reg.loadRegister(c.filter, c.first);
+    paint(reg.grid());
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+// The first screen of the invoice register for a filter (0 All, 1 a quarter, 2 a customer),
+// against a bare QTableView showing the same rows, and on the large database against the
+// small one; each side timed in turn in every iteration, the ratios of the medians reported.
+void BM_FirstScreen(benchmark::State &state)
+{
+    const FirstScreenCase c = firstScreenCase(int(state.range(0)));
+    QVector<double> large, bare, small;
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        useDatabase(largePath);
+        std::unique_ptr<DocumentRegister> reg = openRegister();
+        BareTable table;
+        paint(reg.get());
+        state.ResumeTiming();
+        large << registerFirstScreen(*reg, c);
+        rows = static_cast<QueryGridModel *>(reg->grid()->model())->fetchedRows();
+        state.PauseTiming();
+        QElapsedTimer timer;
+        timer.start();
+        table.show(c.query, rows);
+        bare << timer.nsecsElapsed() / 1e6;
+        reg.reset();
+        useDatabase(smallPath);
+        reg = openRegister();
+        paint(reg.get());
+        small << registerFirstScreen(*reg, c);
+        state.ResumeTiming();
+    }
+    state.counters["rows_read"] = rows;
+    state.counters["large_ms"] = median(large);
+    state.counters["large_min_ms"] = *std::min_element(large.begin(), large.end());
+    state.counters["bare_ms"] = median(bare);
+    state.counters["small_ms"] = median(small);
+    state.counters["vs_bare"] = median(large) / median(bare);
+    state.counters["large_vs_small"] = median(large) / median(small);
+    useDatabase(largePath);
+}
+
 void filterBenchmark(benchmark::State &state, RegisterFilter filter, const QString &first, const RegisterQuery &q)
 {
     std::unique_ptr<DocumentRegister> reg = openRegister();
@@ -343,8 +298,8 @@ void BM_RegisterQuarter(benchmark::State &state)
 
 void BM_RegisterCustomer(benchmark::State &state)
 {
-    filterBenchmark(state, RegisterFilter::CustomerSelected, QString::number(SampleCustomer),
-                    RegisterQuery::customer(InvoiceModeCode, SampleCustomer));
+    filterBenchmark(state, RegisterFilter::CustomerSelected, QString::number(bench::SampleCustomer),
+                    RegisterQuery::customer(InvoiceModeCode, bench::SampleCustomer));
 }
 
 void searchBenchmark(benchmark::State &state, const QString &text)
@@ -367,14 +322,14 @@ void searchBenchmark(benchmark::State &state, const QString &text)
 
 void BM_SearchFrequentName(benchmark::State &state)
 {
-    searchBenchmark(state, FrequentSearch);
+    searchBenchmark(state, bench::FrequentSearch);
 }
 
 void BM_SearchRareName(benchmark::State &state)
 {
     searchBenchmark(state, AppState::instance()
                                .database.scalar(QStringLiteral("SELECT CUST_Name FROM Customers WHERE CUST_ID = ?"),
-                                                {RareSearchCustomer})
+                                                {bench::RareSearchCustomer})
                                .toString());
 }
 
@@ -432,6 +387,7 @@ void BM_ExportAll(benchmark::State &state)
     reportMemory(state);
 }
 
+BENCHMARK(BM_FirstScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_RegisterOpenAll)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RegisterQuarter)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RegisterCustomer)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -454,8 +410,10 @@ int main(int argc, char **argv)
     installApplicationLook(app);
     QTemporaryDir home;
     AppState::instance().folders = WorkingFolders::setup(home.path());
-    pinCurrentDate(today);
-    openDatabase();
+    pinCurrentDate(bench::today);
+    largePath = bench::generatedDatabase(bench::DocumentVolume::of(largeVolume()), QStringLiteral(SARVEK_BENCH_CACHE));
+    smallPath = bench::generatedDatabase(bench::DocumentVolume::of(10000), QStringLiteral(SARVEK_BENCH_CACHE));
+    useDatabase(largePath);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

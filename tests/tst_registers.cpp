@@ -18,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QCalendar>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -584,7 +585,7 @@ private slots:
         QVERIFY(!AppState::instance().preInvoicesChanged);
     }
 
-    // Rows are read as the list scrolls, not all at once.
+    // One screenful is read first, the rest as the list scrolls.
     void aLongRegisterLoadsAsItScrolls()
     {
         Scene scene(0, false);
@@ -595,9 +596,11 @@ private slots:
         });
         DocumentRegister *reg = scene.open(InvoiceModeCode);
         QueryGridModel *m = model(reg);
-        QVERIFY(m->fetchedRows() >= m->batchSize() && m->fetchedRows() < 1000);
-        const int first = m->fetchedRows();
         GridView *view = reg->grid()->view();
+        QApplication::processEvents();
+        const int first = m->fetchedRows();
+        QVERIFY2(first < m->batchSize() && first * view->verticalHeader()->defaultSectionSize() >= view->viewport()->height(),
+                 qPrintable(QStringLiteral("%1 rows for %2 pixels").arg(first).arg(view->viewport()->height())));
         for (int i = 0; i < 10 && m->canFetchMore({}); ++i) {
             view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
             QApplication::processEvents();

@@ -13,6 +13,8 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <optional>
+
 namespace sarvek {
 
 namespace {
@@ -254,15 +256,14 @@ int Database::schemaVersion() const
     return scalar(QStringLiteral("PRAGMA user_version")).toInt();
 }
 
-QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
+void Database::retryWhileBusy(const std::function<void()> &attempt) const
 {
-    if (!isOpen())
-        throw DbError(QStringLiteral("the database is not open"));
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         try {
-            return run(handle(), sql, values, *mDialect);
+            attempt();
+            return;
         } catch (const DbError &e) {
             // The engine waits for a lock by itself; what it refuses at once (a log being
             // recovered by another program, say) is tried again until the same time is up.
@@ -273,6 +274,36 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
             QThread::msleep(BusyRetryMs);
         }
     }
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("the database is not open"));
+    std::optional<QSqlQuery> q;
+    retryWhileBusy([&] { q.emplace(run(handle(), sql, values, *mDialect)); });
+    return std::move(*q);
+}
+
+PreparedStatement Database::prepare(const QString &sql) const
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("the database is not open"));
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw failure(q.lastError(), *mDialect);
+    return PreparedStatement(*this, std::move(q));
+}
+
+void PreparedStatement::exec(const QVariantList &values)
+{
+    mDb->retryWhileBusy([&] {
+        for (int i = 0; i < values.size(); ++i)
+            mQuery.bindValue(i, values.at(i));
+        if (!mQuery.exec())
+            throw failure(mQuery.lastError(), mDb->dialect());
+    });
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &values) const

@@ -14,6 +14,7 @@
 namespace sarvek {
 
 class SqlDialect;
+class PreparedStatement;
 
 // The one database file of the program and its connection. Every statement goes through
 // exec() with bound values; every failure arrives as a DbError with the engine's message.
@@ -75,6 +76,9 @@ public:
     QSqlQuery exec(const QString &sql, const QVariantList &values = {}) const;
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
+    // One statement prepared once, to be run many times with new values (the rows of one
+    // change); throws DbError when the engine refuses it.
+    PreparedStatement prepare(const QString &sql) const;
 
     // Runs `work` in one write transaction: committed when it returns, rolled back when it
     // throws (the exception passes on). It holds the file's write lock from its start, so
@@ -90,6 +94,10 @@ public:
     static bool createFile(const QString &path, QString *error = nullptr);
 
 private:
+    friend class PreparedStatement;
+    // Runs `attempt` again while the engine refuses it at once as busy, outside a
+    // transaction and until the busy timeout is up.
+    void retryWhileBusy(const std::function<void()> &attempt) const;
     void migrate();
 
     QString mConnectionName;
@@ -100,6 +108,26 @@ private:
     int mBusyTimeoutMs = defaultBusyTimeoutMs;
     const SqlDialect *mDialect;
     QVector<RenumberedDocument> mRenumbered;
+};
+
+// A statement of one connection, prepared once and run with one set of values after another.
+// It belongs to the database it came from and must not outlive its connection.
+class PreparedStatement
+{
+public:
+    // Runs the statement with `values` bound in order to its '?' placeholders; throws DbError
+    // as Database::exec() does.
+    void exec(const QVariantList &values);
+
+private:
+    friend class Database;
+    PreparedStatement(const Database &db, QSqlQuery query)
+        : mDb(&db)
+        , mQuery(std::move(query))
+    {}
+
+    const Database *mDb;
+    QSqlQuery mQuery;
 };
 
 // The text of a failed statement's error: the engine's message when it gave one.

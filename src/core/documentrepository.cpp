@@ -40,9 +40,28 @@ public:
     void endRow() { mHash.addData("\x1e"); }
     QByteArray result() const { return mHash.result(); }
 
+    // A header as HeaderStatement reads it.
+    void addHeader(const QSqlQuery &q)
+    {
+        for (int c = 0; c < 7; ++c)
+            add(q.value(c));
+        endRow();
+    }
+    // A line: its row, product code, quantity, unit price and discount, at these columns.
+    void addLine(const QSqlQuery &q, std::initializer_list<int> columns)
+    {
+        for (int c : columns)
+            add(q.value(c));
+        endRow();
+    }
+
 private:
     QCryptographicHash mHash{QCryptographicHash::Sha256};
 };
+
+const QString HeaderStatement = QStringLiteral(
+    "SELECT ILST_Date, ILST_TaxPrecent, ILST_SellMode, ILST_Credit, ILST_Comment, ILST_TotalPrice, ILST_CUST_Code "
+    "FROM InvoiceList WHERE ILST_Index = ? AND ILST_Mode = ?");
 
 } // namespace
 
@@ -72,16 +91,11 @@ int DocumentRepository::count() const
 
 std::optional<Document> DocumentRepository::load(double number, const QString &mode) const
 {
-    QSqlQuery h = mDb.exec(QStringLiteral("SELECT ILST_Date, ILST_TaxPrecent, ILST_SellMode, ILST_Credit, ILST_Comment, "
-                                          "ILST_TotalPrice, ILST_CUST_Code FROM InvoiceList "
-                                          "WHERE ILST_Index = ? AND ILST_Mode = ?"),
-                           {number, mode});
+    QSqlQuery h = mDb.exec(HeaderStatement, {number, mode});
     if (!h.next())
         return std::nullopt;
     Revision revision;
-    for (int c = 0; c < 7; ++c)
-        revision.add(h.value(c));
-    revision.endRow();
+    revision.addHeader(h);
     Document doc;
     doc.number = number;
     doc.mode = mode;
@@ -102,12 +116,26 @@ std::optional<Document> DocumentRepository::load(double number, const QString &m
     while (l.next()) {
         doc.lines << DocumentLine{text(l.value(0)), text(l.value(1)), text(l.value(2)), text(l.value(3)),
                                   text(l.value(4)), text(l.value(5)), text(l.value(6))};
-        for (int c : {0, 1, 3, 5, 6})
-            revision.add(l.value(c));
-        revision.endRow();
+        revision.addLine(l, {0, 1, 3, 5, 6});
     }
     doc.revision = revision.result();
     return doc;
+}
+
+QByteArray DocumentRepository::storedRevision(double number, const QString &mode) const
+{
+    // What load() hashes, read without the product names.
+    QSqlQuery h = mDb.exec(HeaderStatement, {number, mode});
+    if (!h.next())
+        return {};
+    Revision revision;
+    revision.addHeader(h);
+    QSqlQuery l = mDb.exec(QStringLiteral("SELECT Inv_Row, Inv_ArticleCode, Inv_QTY, Inv_Fee, Inv_Discount FROM Invoice "
+                                          "WHERE Inv_ILST_Index = ? AND Inv_ILST_Mode = ? ORDER BY Inv_Row, Invoice.rowid"),
+                           {number, mode});
+    while (l.next())
+        revision.addLine(l, {0, 1, 2, 3, 4});
+    return revision.result();
 }
 
 double DocumentRepository::payableTotal(const Document &doc)
@@ -124,16 +152,17 @@ void DocumentRepository::write(const Document &doc, double number, const QString
               doc.credit.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(doc.credit), doc.comment.trimmed(),
               sums.payable(), mode,
               doc.customerCode ? QVariant(*doc.customerCode) : QVariant(QMetaType(QMetaType::Double))});
+    PreparedStatement insertLine = mDb.prepare(QStringLiteral(
+        "INSERT INTO Invoice (Inv_ILST_Index, Inv_Row, Inv_ArticleCode, Inv_QTY, Inv_Fee, Inv_Discount, Inv_ILST_Mode) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)"));
     int row = 0;
     for (int i = 0; i < doc.lines.size(); ++i) {
         if (!sums.lines.at(i).counted())
             continue;
         const DocumentLine &line = doc.lines.at(i);
-        mDb.exec(QStringLiteral("INSERT INTO Invoice (Inv_ILST_Index, Inv_Row, Inv_ArticleCode, Inv_QTY, Inv_Fee, "
-                                "Inv_Discount, Inv_ILST_Mode) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {number, double(++row), numberOrNull(line.articleCode), numberOrNull(line.quantity),
-                  numberOrNull(line.unitPrice), line.discount.trimmed().isEmpty() ? QVariant(0.0) : numberOrNull(line.discount),
-                  mode});
+        insertLine.exec({number, double(++row), numberOrNull(line.articleCode), numberOrNull(line.quantity),
+                         numberOrNull(line.unitPrice),
+                         line.discount.trimmed().isEmpty() ? QVariant(0.0) : numberOrNull(line.discount), mode});
     }
 }
 
@@ -151,15 +180,19 @@ void DocumentRepository::remove(double number, const QString &mode)
 SaveResult DocumentRepository::check(double number, const QString &mode, const QByteArray &revision) const
 {
     SaveResult result;
-    const std::optional<Document> stored = load(number, mode);
-    if (revision.isEmpty() && stored) {
-        result.outcome = SaveOutcome::NumberTaken;
-        result.freeNumber = nextNumber(mode);
-    } else if (!revision.isEmpty() && !stored) {
+    if (revision.isEmpty()) {
+        if (exists(number, mode)) {
+            result.outcome = SaveOutcome::NumberTaken;
+            result.freeNumber = nextNumber(mode);
+        }
+        return result;
+    }
+    const QByteArray stored = storedRevision(number, mode);
+    if (stored.isEmpty()) {
         result.outcome = SaveOutcome::DeletedMeanwhile;
-    } else if (stored && stored->revision != revision) {
+    } else if (stored != revision) {
         result.outcome = SaveOutcome::ChangedMeanwhile;
-        result.revision = stored->revision;
+        result.revision = stored;
     }
     return result;
 }
@@ -175,7 +208,7 @@ SaveResult DocumentRepository::save(const Document &doc)
         write(doc, doc.number, doc.mode, doc.date);
         result.number = doc.number;
         result.total = payableTotal(doc);
-        result.revision = load(doc.number, doc.mode)->revision;
+        result.revision = storedRevision(doc.number, doc.mode);
     });
     return result;
 }
@@ -195,7 +228,7 @@ SaveResult DocumentRepository::convertToInvoice(const Document &preInvoice, cons
         removeRows(preInvoice.number, PreInvoiceModeCode);
         result.number = number;
         result.total = payableTotal(invoice);
-        result.revision = load(number, InvoiceModeCode)->revision;
+        result.revision = storedRevision(number, InvoiceModeCode);
     });
     return result;
 }

@@ -99,6 +99,8 @@ public:
 private:
     // Whether a document read at `revision` (empty: not stored) may be stored as (number, mode).
     SaveResult check(double number, const QString &mode, const QByteArray &revision) const;
+    // The revision load() gives the stored document, or empty when it is not stored.
+    QByteArray storedRevision(double number, const QString &mode) const;
     void write(const Document &doc, double number, const QString &mode, const QString &date);
     void removeRows(double number, const QString &mode);
 

@@ -457,6 +457,7 @@ void DocumentRegister::loadRegister(RegisterFilter filter, const QString &first,
     mQuery = *query;
     mChanges.reset();
     try {
+        mModel->setFirstBatchSize(mGrid->view()->rowsOnScreen());
         mModel->load(AppState::instance().database, mQuery.pages(),
                      [reader = RegisterRowReader()](const QSqlQuery &q) mutable { return registerCells(reader.read(q)); });
     } catch (const DbError &e) {

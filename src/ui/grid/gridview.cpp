@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace sarvek::ui {
@@ -169,6 +171,26 @@ void GridView::setEditableCells(bool editable)
         mModel->setEditable(editable);
     setSelectionBehavior(editable ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
     setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+}
+
+void GridView::horizontalScrollbarValueChanged(int value)
+{
+    // Rows come in as the list scrolls down. Qt also reads more when the sideways scroll bar
+    // reaches its end, which a right-to-left list's does as soon as it is laid out: a second
+    // batch read for nothing.
+    if (model() && value == horizontalScrollBar()->maximum() && model()->canFetchMore(rootIndex()))
+        return;
+    QTableView::horizontalScrollbarValueChanged(value);
+}
+
+int GridView::rowsOnScreen() const
+{
+    const int rowHeight = qMax(1, verticalHeader()->defaultSectionSize());
+    int height = viewport()->height();
+    if (!isVisible())
+        if (const QScreen *where = screen())
+            height = where->availableGeometry().height();
+    return height / rowHeight + 2;
 }
 
 int GridView::currentRow() const

@@ -49,6 +49,9 @@ public:
 
     int currentRow() const;
     void setCurrentRow(int row);
+    // How many rows one screenful of the list shows, one more that is partly in sight
+    // included: of the view's height once it is on screen, of the screen's before.
+    int rowsOnScreen() const;
     // Moves the current cell and, in an editable grid, opens its editor.
     void goToCell(int row, int column);
     // Closes an open cell editor without taking its text.
@@ -75,6 +78,7 @@ protected:
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void horizontalScrollbarValueChanged(int value) override;
 
 private:
     void advance();

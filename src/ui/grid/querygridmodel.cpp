@@ -22,7 +22,7 @@ void QueryGridModel::load(const Database &db, PagedQuery query, RowBuilder build
     mDb = &db;
     mQuery = std::move(query);
     mBuilder = std::move(builder);
-    appendRows(readRows(mBatch));
+    appendRows(readRows(firstBatchSize()));
 }
 
 void QueryGridModel::reload()
@@ -32,7 +32,7 @@ void QueryGridModel::reload()
     const PagedQuery before = mQuery;
     mQuery.restart();
     try {
-        setRows(readRows(qMax(mBatch, fetchedRows())));
+        setRows(readRows(qMax(firstBatchSize(), fetchedRows())));
     } catch (const DbError &) {
         mQuery = before;
         throw;

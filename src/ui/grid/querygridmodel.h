@@ -40,6 +40,10 @@ public:
 
     int batchSize() const { return mBatch; }
     void setBatchSize(int rows) { mBatch = rows; }
+    // How many rows load() reads: a screenful, so the list shows at once and the rest comes
+    // as the user scrolls; a batch when not set.
+    int firstBatchSize() const { return mFirstBatch > 0 ? mFirstBatch : mBatch; }
+    void setFirstBatchSize(int rows) { mFirstBatch = rows; }
     // How many records have been read from the query so far.
     int fetchedRows() const { return int(mRows.size()); }
 
@@ -55,6 +59,7 @@ private:
     RowBuilder mBuilder;
     bool mStopped = false;
     int mBatch = 200;
+    int mFirstBatch = 0;
 };
 
 } // namespace sarvek::ui
