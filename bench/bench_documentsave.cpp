@@ -21,6 +21,8 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+
 using namespace sarvek;
 
 namespace {
@@ -56,16 +58,38 @@ QByteArray shellScript(const Document &doc)
     return sql + "COMMIT;\n";
 }
 
-double shellMilliseconds(const QString &file, const QByteArray &script)
+// Processor time used so far by this program, or by its children that have ended, in ms.
+// Beside the time on the clock, which on a busy machine is mostly waiting for the disk.
+double cpuMilliseconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+struct Timing
+{
+    double clockMs;
+    double cpuMs;
+};
+
+Timing shellTiming(const QString &file, const QByteArray &script)
 {
     QProcess shell;
+    const double cpu = cpuMilliseconds(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
     shell.start(QStringLiteral("sqlite3"), {file});
     shell.write(script);
     shell.closeWriteChannel();
     shell.waitForFinished(60000);
-    return clock.nsecsElapsed() / 1e6;
+    return {clock.nsecsElapsed() / 1e6, cpuMilliseconds(RUSAGE_CHILDREN) - cpu};
+}
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
 }
 
 qint64 largeVolume()
@@ -87,13 +111,15 @@ void BM_SaveThousandLines(benchmark::State &state)
     db.open(file);
     DocumentRepository documents(db);
     Document doc = largeInvoice(int(state.range(0)), documents.nextNumber(InvoiceModeCode));
-    QVector<double> ours;
+    QVector<double> ours, oursCpu;
     for (auto _ : state) {
+        const double cpu = cpuMilliseconds(RUSAGE_SELF);
         QElapsedTimer clock;
         clock.start();
         // Each save replaces the one before, as saving an opened document again does.
         doc.revision = documents.save(doc).revision;
         ours << clock.nsecsElapsed() / 1e6;
+        oursCpu << cpuMilliseconds(RUSAGE_SELF) - cpu;
     }
     const QByteArray script = shellScript(doc);
     QString shellFile = file;
@@ -103,18 +129,22 @@ void BM_SaveThousandLines(benchmark::State &state)
         schemaOnly.open(shellFile);
     }
     db.close();
-    QVector<double> shell;
-    for (int i = 0; i < 5; ++i)
-        shell << shellMilliseconds(shellFile, script);
+    QVector<double> shell, shellCpu;
+    for (int i = 0; i < 9; ++i) {
+        const Timing t = shellTiming(shellFile, script);
+        shell << t.clockMs;
+        shellCpu << t.cpuMs;
+    }
     db.open(file);
     DocumentRepository(db).remove(doc.number, InvoiceModeCode);
-    std::sort(ours.begin(), ours.end());
-    std::sort(shell.begin(), shell.end());
-    state.counters["ours_ms"] = ours.at(ours.size() / 2);
-    state.counters["ours_min_ms"] = ours.front();
-    state.counters["sqlite3_shell_ms"] = shell.at(shell.size() / 2);
-    state.counters["sqlite3_shell_min_ms"] = shell.front();
-    state.counters["ratio"] = ours.at(ours.size() / 2) / shell.at(shell.size() / 2);
+    state.counters["ours_ms"] = median(ours);
+    state.counters["ours_min_ms"] = *std::min_element(ours.begin(), ours.end());
+    state.counters["sqlite3_shell_ms"] = median(shell);
+    state.counters["sqlite3_shell_min_ms"] = *std::min_element(shell.begin(), shell.end());
+    state.counters["ratio"] = median(ours) / median(shell);
+    state.counters["ours_cpu_ms"] = median(oursCpu);
+    state.counters["sqlite3_shell_cpu_ms"] = median(shellCpu);
+    state.counters["cpu_ratio"] = median(oursCpu) / median(shellCpu);
 }
 
 } // namespace

@@ -171,14 +171,18 @@ public:
         mView.show();
     }
 
+    // The statement the register's first page runs, less the keyset's row keys.
     void show(const RegisterQuery &q, int rows)
     {
+        const PagedQuery::Spec spec = q.pages(AppState::instance().database).spec();
         QSqlQuery query(AppState::instance().database.handle());
         query.setForwardOnly(true);
-        query.prepare(q.statement() + QStringLiteral(" LIMIT ?"));
-        for (int i = 0; i < q.values().size(); ++i)
-            query.bindValue(i, q.values().at(i));
-        query.bindValue(int(q.values().size()), rows);
+        query.prepare(QStringLiteral("SELECT ") + spec.columns + QStringLiteral(" FROM ") + spec.from
+                      + QStringLiteral(" WHERE ") + spec.where + QStringLiteral(" ORDER BY ")
+                      + spec.sortKeys.join(QStringLiteral(" DESC, ")) + QStringLiteral(" DESC LIMIT ?"));
+        for (int i = 0; i < spec.values.size(); ++i)
+            query.bindValue(i, spec.values.at(i));
+        query.bindValue(int(spec.values.size()), rows);
         if (!query.exec())
             qFatal("bare statement failed");
         mModel.clear();

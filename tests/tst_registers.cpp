@@ -271,6 +271,12 @@ private slots:
         QCOMPARE(reg->objectName(), frameName(mode) + u'1');
         applyFilter(scene, reg, key, first, second);
         QCOMPARE(listed(reg), numbers);
+        // Without a document of the extra kind the register reads its own kind alone.
+        DocumentRepository(db()).remove(50, ExtraModeCode);
+        applyFilter(scene, reg, key, first, second);
+        QStringList own = numbers.split(u',');
+        own.removeAll(QStringLiteral("50"));
+        QCOMPARE(listed(reg), own.join(u','));
         QCOMPARE(answers.seen.size(), 0);
     }
 

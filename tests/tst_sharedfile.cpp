@@ -494,6 +494,15 @@ private slots:
         p.host.showFrame(QStringLiteral("frmInvoices"));
         QCOMPARE(model->rowCount(), 5);
         QCOMPARE(reg->grid()->currentRow(), 3);
+
+        // The first document of the extra kind, which the register lists beside its own.
+        QVERIFY(p.theirs.save(document(50, ExtraModeCode, QStringLiteral("extra"))).saved());
+        QApplication::sendEvent(&p.host, &activate);
+        QCOMPARE(model->rowCount(), 6);
+        QStringList numbers;
+        for (int r = 0; r < model->rowCount(); ++r)
+            numbers << reg->grid()->cell(r, DocumentRegister::ColNumber);
+        QVERIFY2(numbers.contains(QStringLiteral("50")), qPrintable(numbers.join(u',')));
     }
 
     // A restore waits until no other program has the database open; then a program that

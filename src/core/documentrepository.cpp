@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 
 #include <cmath>
+#include <cstring>
 
 namespace sarvek {
 
@@ -32,10 +33,16 @@ public:
         if (value.isNull())
             mHash.addData("N");
         else if (value.typeId() == QMetaType::Double)
-            mHash.addData("D" + QByteArray::number(value.toDouble(), 'g', 17));
+            addNumber(value.toDouble());
         else
             mHash.addData("T" + value.toString().toUtf8());
         mHash.addData("\x1f");
+    }
+    void addNumber(double d)
+    {
+        char bytes[1 + sizeof d] = {'D'};
+        std::memcpy(bytes + 1, &d, sizeof d);
+        mHash.addData(QByteArrayView(bytes, sizeof bytes));
     }
     void endRow() { mHash.addData("\x1e"); }
     QByteArray result() const { return mHash.result(); }

@@ -84,6 +84,14 @@ PagedQuery RegisterQuery::pages() const
     return newestDocumentsFirst(columns, mWhere, mValues);
 }
 
+PagedQuery RegisterQuery::pages(const Database &db) const
+{
+    if (mOwnWhere.isEmpty()
+        || db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM InvoiceList WHERE ILST_Mode = ?)"), {ExtraModeCode}).toBool())
+        return pages();
+    return newestDocumentsFirst(columns, mOwnWhere, mOwnValues);
+}
+
 PagedQuery newestDocumentsFirst(const QString &columns, const QString &where, const QVariantList &values)
 {
     return PagedQuery({columns, documentsWithCustomers, where, values,
@@ -102,8 +110,13 @@ RegisterQuery RegisterQuery::admitting(RegisterFilter filter, const QString &own
     const QString where = condition.isEmpty() ? unindexedKind + QStringLiteral(" OR ") + unindexedKind
                                               : u'(' + condition + QStringLiteral(" AND ") + kind
                                                     + QStringLiteral(") OR ") + kind;
+    QVariantList ownValues = values;
+    ownValues << ownMode;
     values << ownMode << ExtraModeCode;
-    return RegisterQuery(filter, where, std::move(values));
+    RegisterQuery q(filter, where, std::move(values));
+    q.mOwnWhere = condition.isEmpty() ? kind : u'(' + condition + QStringLiteral(") AND ") + kind;
+    q.mOwnValues = std::move(ownValues);
+    return q;
 }
 
 RegisterQuery RegisterQuery::all(const QString &ownMode)
@@ -157,8 +170,13 @@ RegisterQuery RegisterQuery::dates(const QString &ownMode, const QString &from, 
 RegisterQuery RegisterQuery::customer(const QString &ownMode, double customerCode)
 {
     // The join makes the document's customer code the customer's code.
-    return admitting(RegisterFilter::CustomerSelected, ownMode, QStringLiteral("InvoiceList.ILST_CUST_Code = ?"),
-                     {customerCode});
+    RegisterQuery q = admitting(RegisterFilter::CustomerSelected, ownMode, QStringLiteral("InvoiceList.ILST_CUST_Code = ?"),
+                                {customerCode});
+    // One customer's documents are few among many: they are found by the customer index and
+    // sorted ('+' keeps the engine off the kind's date index, along which it would look for
+    // them through the documents of every customer).
+    q.mOwnWhere = QStringLiteral("InvoiceList.ILST_CUST_Code = ? AND +InvoiceList.ILST_Mode = ?");
+    return q;
 }
 
 qint64 RegisterQuery::count(const Database &db) const

@@ -50,6 +50,11 @@ public:
     const QVariantList &values() const { return mValues; }
     // The same rows a page at a time, for a list that reads them as it scrolls.
     PagedQuery pages() const;
+    // The same, for `db` as it is now: while it holds no document of the extra kind, the
+    // statement names the register's own kind alone, so the engine walks the kind's date
+    // index in the list's order and stops after a page (with the extra kind too, it first
+    // gathers and sorts every row of the filter).
+    PagedQuery pages(const Database &db) const;
     // The number of rows the statement lists.
     qint64 count(const Database &db) const;
 
@@ -62,6 +67,9 @@ private:
 
     RegisterFilter mFilter = RegisterFilter::All;
     QString mWhere;
+    // The condition and values of the own kind's rows alone, when the extra kind is admitted.
+    QString mOwnWhere;
+    QVariantList mOwnValues;
     QString mStatement;
     QVariantList mValues;
 };

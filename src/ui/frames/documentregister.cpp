@@ -405,7 +405,7 @@ void DocumentRegister::refreshIfChanged()
     const QStringList current{mGrid->currentCell(ColNumber), mGrid->currentCell(ColDate)};
     const int row = mGrid->currentRow();
     try {
-        mModel->reload();
+        mModel->reload(mQuery.pages(AppState::instance().database));
     } catch (const DbError &e) {
         showFailure(e);
         return;
@@ -458,7 +458,7 @@ void DocumentRegister::loadRegister(RegisterFilter filter, const QString &first,
     mChanges.reset();
     try {
         mModel->setFirstBatchSize(mGrid->view()->rowsOnScreen());
-        mModel->load(AppState::instance().database, mQuery.pages(),
+        mModel->load(AppState::instance().database, mQuery.pages(AppState::instance().database),
                      [reader = RegisterRowReader()](const QSqlQuery &q) mutable { return registerCells(reader.read(q)); });
     } catch (const DbError &e) {
         mModel->reset();

@@ -27,10 +27,17 @@ void QueryGridModel::load(const Database &db, PagedQuery query, RowBuilder build
 
 void QueryGridModel::reload()
 {
+    PagedQuery again = mQuery;
+    again.restart();
+    reload(std::move(again));
+}
+
+void QueryGridModel::reload(PagedQuery query)
+{
     if (!mDb)
         return;
     const PagedQuery before = mQuery;
-    mQuery.restart();
+    mQuery = std::move(query);
     try {
         setRows(readRows(qMax(firstBatchSize(), fetchedRows())));
     } catch (const DbError &) {

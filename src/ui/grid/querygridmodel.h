@@ -30,6 +30,9 @@ public:
     // Reads the query again from its start, as many rows as were read before (at least a
     // batch), and replaces the rows; throws DbError when it fails, keeping the old rows.
     void reload();
+    // The same with `query` in place of the one loaded: the same list, its statement as the
+    // database now calls for.
+    void reload(PagedQuery query);
     // Forgets the rows and the query.
     void reset();
 
