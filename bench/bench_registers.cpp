@@ -7,6 +7,7 @@
 
 #include "appstate.h"
 #include "clock.h"
+#include "customerrepository.h"
 #include "database.h"
 #include "documentregister.h"
 #include "documentgenerator.h"
@@ -306,8 +307,19 @@ void BM_RegisterCustomer(benchmark::State &state)
                     RegisterQuery::customer(InvoiceModeCode, bench::SampleCustomer));
 }
 
+// The search's statement before it looked at the customers first: every document joined with
+// its customer, the name tested with LIKE on each.
+const QString documentByDocumentSearch = QStringLiteral(
+    "SELECT InvoiceList.*, Customers.* FROM InvoiceList "
+    "INNER JOIN Customers ON InvoiceList.ILST_CUST_Code = Customers.CUST_ID "
+    "WHERE Customers.CUST_Name LIKE ? ESCAPE '\\' "
+    "ORDER BY InvoiceList.ILST_Date DESC, InvoiceList.ILST_Index DESC");
+
 void searchBenchmark(benchmark::State &state, const QString &text)
 {
+    // The generated customers are written without their search keys; the program adds them
+    // once, on its first search.
+    CustomerRepository::fillMissingNameKeys(AppState::instance().database);
     AppState::instance().searchText = text;
     SearchResultFrame results;
     results.resize(1356, 560);
@@ -321,7 +333,7 @@ void searchBenchmark(benchmark::State &state, const QString &text)
             .database.scalar(QStringLiteral("SELECT count(*) FROM (") + DocumentSearch::statement() + u')',
                              DocumentSearch::values(text))
             .toLongLong());
-    reportShell(state, DocumentSearch::statement(), DocumentSearch::values(text));
+    reportShell(state, documentByDocumentSearch, {DocumentSearch::containsPattern(text)});
 }
 
 void BM_SearchFrequentName(benchmark::State &state)

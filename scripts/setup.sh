@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools libqt6sql6-sqlite libqt6svg6-dev qt6-svg-dev
+  qt6-translations-l10n
   libqt6opengl6-dev libgl-dev
   libsodium-dev libbenchmark-dev libxlsxwriter-dev
   fonts-farsiweb fonts-dejavu-core fontconfig

@@ -110,7 +110,7 @@ private slots:
                               "CUST_Phone2 TEXT(150)", "CUST_FAX TEXT(100)", "CUST_Mail TEXT(150)",
                               "CUST_State TEXT(100)", "CUST_City TEXT(100)", "CUST_ZIP TEXT(20)",
                               "CUST_Address TEXT", "CUST_URL TEXT(150)", "CUST_Comment TEXT",
-                              "CUST_Author TEXT(50)"}));
+                              "CUST_Author TEXT(50)", "CUST_NameKey TEXT"}));
         QCOMPARE(describe(db, "Invoice"),
                  (QStringList{"Inv_ILST_Index REAL", "Inv_Row REAL", "Inv_ArticleCode REAL", "Inv_QTY REAL",
                               "Inv_Fee REAL", "Inv_Discount REAL", "Inv_ILST_Mode TEXT(2)"}));
@@ -349,6 +349,7 @@ private slots:
             for (const Table &t : schema::tables())
                 QVERIFY(QSqlQuery(older).exec(schema::createStatement(t)));
             QVERIFY(QSqlQuery(older).exec(QStringLiteral("INSERT INTO Articles (ARTC_Code) VALUES (5)")));
+            QVERIFY(QSqlQuery(older).exec(QStringLiteral("INSERT INTO Customers (CUST_ID, CUST_Name) VALUES (7, 'شركت علي')")));
             QVERIFY(QSqlQuery(older).exec(QStringLiteral("PRAGMA journal_mode = WAL")));
             older.close();
         }
@@ -357,6 +358,9 @@ private slots:
         db.open(path);
         QVERIFY(!db.wasCreated());
         QCOMPARE(db.scalar(QStringLiteral("SELECT ARTC_Code FROM Articles")).toInt(), 5);
+        // The name stays as typed; its folded copy for searching is added beside it.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT CUST_Name FROM Customers")).toString(), QStringLiteral("شركت علي"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT CUST_NameKey FROM Customers")).toString(), QStringLiteral("شرکتعلی"));
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA application_id")).toUInt(), SarvekApplicationId);
         QCOMPARE(db.schemaVersion(), Database::latestSchemaVersion());
     }

@@ -175,9 +175,41 @@ private slots:
         click(&b);
         QCOMPARE(order, (QStringList{QStringLiteral("click"), QStringLiteral("button 7")}));
         QTest::keyClick(&b, Qt::Key_Return);
-        QTest::keyClick(&b, Qt::Key_Space);
         QCOMPARE(order.size(), 2);
-        QCOMPARE(b.focusPolicy(), Qt::NoFocus);
+        QTest::keyClick(&b, Qt::Key_Space);
+        QCOMPARE(order, (QStringList{"click", "button 7", "click", "button 7"}));
+        // Tab reaches it; a click leaves the focus where it was.
+        QCOMPARE(b.focusPolicy(), Qt::TabFocus);
+    }
+
+    // Enter and Escape still do nothing, but Tab reaches each button and Space presses it.
+    void tabAndSpaceReachTheButtons_data()
+    {
+        QTest::addColumn<bool>("abort");
+        QTest::newRow("ok") << false;
+        QTest::newRow("abort") << true;
+    }
+
+    void tabAndSpaceReachTheButtons()
+    {
+        QFETCH(bool, abort);
+        MessageForm form;
+        form.apply(QStringLiteral("هشدار"), QStringLiteral("متن"), MessageMode::Warning, QStringLiteral("بله"),
+                   QStringLiteral("خیر"));
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QWidget *target = abort ? form.abortButton() : form.okButton();
+        for (int tabs = 0; tabs < 6 && QApplication::focusWidget() != target; ++tabs)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(form.isVisible());
+        saveShot(&form, abort ? QStringLiteral("message-focus-abort") : QStringLiteral("message-focus-ok"));
+        QTest::keyClick(target, Qt::Key_Space);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(abort ? QDialog::Rejected : QDialog::Accepted));
     }
 
     void zeroWidthSideLabelHidesItsGlyph()

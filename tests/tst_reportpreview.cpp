@@ -15,6 +15,7 @@
 #include <QProgressDialog>
 #include <QProcess>
 #include <QScreen>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
@@ -128,6 +129,13 @@ private slots:
         const QRect room = preview.screen()->availableGeometry();
         QVERIFY2(room.width() < 1180 || room.height() < 820, "the screen leaves nothing to fit");
         QVERIFY(room.contains(preview.frameGeometry()));
+        // Qt's own tools speak Persian too ("Fit width", "Page setup", ...).
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]{2,}"));
+        for (const QAction *tool : tools) {
+            const QString text = tool->text() + u' ' + tool->toolTip();
+            QVERIFY2(tool->isSeparator() || !latin.match(QString(text).remove(QStringLiteral("PDF")).remove(QStringLiteral("JPEG"))).hasMatch(),
+                     qPrintable(text));
+        }
         test::saveShot(&preview, QStringLiteral("report-preview"));
     }
 

@@ -55,6 +55,7 @@ void seed()
     addCustomer(7, QVariant(QMetaType(QMetaType::QString)));
     addCustomer(8, QStringLiteral("axb تجارت"));
     addCustomer(9, QStringLiteral("100 درصد"));
+    addCustomer(10, QStringLiteral("علي بابايي")); // Arabic yeh, stored as typed
     const QString inv = InvoiceModeCode;
     const QString pre = PreInvoiceModeCode;
     addDocument(1, QStringLiteral("1403/01/10"), inv, 1);
@@ -69,6 +70,7 @@ void seed()
     addDocument(7, QStringLiteral("1403/08/01"), inv, 7);
     addDocument(8, QStringLiteral("1403/09/01"), inv, 8);
     addDocument(9, QStringLiteral("1403/10/01"), inv, 9);
+    addDocument(10, QStringLiteral("1403/11/01"), inv, 10);
 }
 
 struct Scene
@@ -144,10 +146,17 @@ private slots:
         QTest::newRow("backslash") << "\\" << "1/4";
         QTest::newRow("nothing matches") << "zzz" << "";
         QTest::newRow("a pattern that would match") << "a%b" << "";
+        // Letters as a reader reads them: yeh and kaf forms, digits, ZWNJ and spaces.
+        QTest::newRow("persian yeh finds arabic yeh") << "علی" << "1/10";
+        QTest::newRow("arabic yeh finds arabic yeh") << "بابايي" << "1/10";
+        QTest::newRow("arabic kaf finds keheh") << "شرك" << alfa;
+        QTest::newRow("zwnj for a space") << "علی\u200Cبابا" << "1/10";
+        QTest::newRow("persian digits") << "۱۰۰" << "1/9,1/2";
+        QTest::newRow("arabic digits with percent") << "١٠٠%" << "1/2";
         // Every document whose customer has a name; the missing customer and the one
         // without a name are left out.
         QTest::newRow("empty field")
-            << "" << "1/9,1/8,1/5,1/4,1/3,1/2,0/1,1/1,0/2,2/50";
+            << "" << "1/10,1/9,1/8,1/5,1/4,1/3,1/2,0/1,1/1,0/2,2/50";
     }
 
     void homeSearchMatchesTheTextLiterally()

@@ -234,6 +234,8 @@ private slots:
         QTest::newRow("no identifier") << "" << "pw" << "pw" << idMissing << "lblUSER_ID" << "edtUSER_ID";
         QTest::newRow("same identifier") << "nima" << "pw" << "pw" << idTaken << "lblUSER_ID" << "edtUSER_ID";
         QTest::newRow("other case and blanks") << " NIMA " << "pw" << "pw" << idTaken << "lblUSER_ID" << "edtUSER_ID";
+        QTest::newRow("invisible marks") << "ni\u200Cm\u200Da\u200F" << "pw" << "pw" << idTaken << "lblUSER_ID"
+                                         << "edtUSER_ID";
         QTest::newRow("passwords differ in case") << "ali" << "Secret" << "secret" << passwordsDiffer
                                                   << "lblUSER_Password" << "edtUSER_RePassword";
         QTest::newRow("extra blank") << "ali" << "secret" << "secret " << passwordsDiffer << "lblUSER_RePassword"

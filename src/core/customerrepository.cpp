@@ -3,6 +3,7 @@
 #include "database.h"
 #include "numberformat.h"
 #include "schema.h"
+#include "textfold.h"
 
 #include <QStringList>
 
@@ -96,10 +97,33 @@ void CustomerRepository::insert(const Customer &customer)
             throw DbError(QStringLiteral("%1 is longer than %2 characters").arg(QLatin1StringView(f.column)).arg(limit));
         values << text;
     }
+    values << (customer.name.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(foldForSearch(customer.name)));
     QStringList marks;
     for (int i = 0; i < values.size(); ++i)
         marks << QStringLiteral("?");
-    mDb.exec(QStringLiteral("INSERT INTO Customers (%1) VALUES (%2)").arg(columnList(), marks.join(u',')), values);
+    mDb.exec(QStringLiteral("INSERT INTO Customers (%1, %2) VALUES (%3)")
+                 .arg(columnList(), QLatin1StringView(NameKeyColumn), marks.join(u',')),
+             values);
+}
+
+int CustomerRepository::fillMissingNameKeys(Database &db)
+{
+    // A customer without a name has no key either: no search finds it.
+    const QString missing = QStringLiteral("FROM Customers WHERE CUST_NameKey IS NULL AND CUST_Name IS NOT NULL");
+    if (!db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 %1)").arg(missing)).toBool())
+        return 0;
+    int filled = 0;
+    db.transaction([&] {
+        QVector<std::pair<qint64, QString>> rows;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT rowid, CUST_Name ") + missing);
+        while (q.next())
+            rows.append({q.value(0).toLongLong(), foldForSearch(q.value(1).toString())});
+        for (const auto &[rowid, key] : rows)
+            db.exec(QStringLiteral("UPDATE Customers SET CUST_NameKey = ? WHERE rowid = ? AND CUST_NameKey IS NULL"),
+                    {key, rowid});
+        filled = int(rows.size());
+    });
+    return filled;
 }
 
 CustomerRepository::Outcome CustomerRepository::add(const Customer &customer)

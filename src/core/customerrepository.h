@@ -60,6 +60,12 @@ public:
     // Deletes the customer; false, with nothing deleted, when a document names it.
     bool remove(double id);
 
+    // Every stored customer carries its name folded for searching (foldForSearch) in
+    // CUST_NameKey, written with the row. Rows written without it (by older versions of the
+    // program, or before the column existed) get it here; returns how many.
+    static constexpr const char *NameKeyColumn = "CUST_NameKey";
+    static int fillMissingNameKeys(Database &db);
+
 private:
     void insert(const Customer &customer);
 

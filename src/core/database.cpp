@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "customerrepository.h"
 #include "databasefile.h"
 #include "schema.h"
 #include "sqldialect.h"
@@ -27,6 +28,8 @@ struct Migration
     int version;
     std::vector<std::pair<const char *, const char *>> statements; // table, statement
     std::function<QVector<RenumberedDocument>(const Database &)> prepare = {};
+    // Completes the rows of an existing file after the statements.
+    std::function<void(Database &)> finish = {};
 };
 
 // How long a statement that the engine refused at once as busy is tried again.
@@ -62,6 +65,18 @@ const std::vector<Migration> &migrations()
              {"InvoiceList", "CREATE UNIQUE INDEX IF NOT EXISTS uxInvoiceListIndexMode ON InvoiceList (ILST_Index, ILST_Mode)"},
          },
          &separateDuplicateDocuments},
+        {5,
+         {
+             // Each customer's name folded for searching, kept by the program beside the
+             // name as typed, so a search compares letters as a reader does at the speed of a
+             // plain scan of the customers.
+             {"Customers", "ALTER TABLE Customers ADD COLUMN CUST_NameKey TEXT"},
+         },
+         {},
+         [](Database &db) {
+             if (db.tableExists(QStringLiteral("Customers")))
+                 CustomerRepository::fillMissingNameKeys(db);
+         }},
     };
     return list;
 }
@@ -365,6 +380,8 @@ void Database::migrate()
             for (const auto &[table, statement] : m.statements)
                 if (tableExists(QString::fromLatin1(table)))
                     exec(QString::fromLatin1(statement));
+            if (m.finish)
+                m.finish(*this);
         }
         exec(QStringLiteral("PRAGMA user_version = %1").arg(latestSchemaVersion()));
     });

@@ -146,13 +146,22 @@ QDate HijriDate::fromJalaliText(const QString &text)
     const QRegularExpressionMatch m = form.match(text.trimmed());
     if (!m.hasMatch())
         return {};
-    const std::optional<JalaliYear> year = jalaliYear(m.captured(1).toInt());
-    const int month = m.captured(2).toInt();
-    const int day = m.captured(3).toInt();
-    if (!year || month < 1 || month > 12 || day < 1 || day > monthLength(month, year->leap))
+    return fromJalali(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+QDate HijriDate::fromJalali(int year, int month, int day)
+{
+    const std::optional<JalaliYear> y = jalaliYear(year);
+    if (!y || month < 1 || month > 12 || day < 1 || day > monthLength(month, y->leap))
         return {};
     const int before = month <= 7 ? (month - 1) * 31 : FirstHalfDays + (month - 7) * 30;
-    return year->nowruz.addDays(before + day - 1);
+    return y->nowruz.addDays(before + day - 1);
+}
+
+int HijriDate::daysInMonth(int year, int month)
+{
+    const std::optional<JalaliYear> y = jalaliYear(year);
+    return y && month >= 1 && month <= 12 ? monthLength(month, y->leap) : 0;
 }
 
 } // namespace sarvek

@@ -31,6 +31,10 @@ public:
     // The official calendar covers the years 1 to 3177; dates outside them have no text.
     static QString jalaliText(const QDate &date);
     static QDate fromJalaliText(const QString &text);
+    // The Gregorian date of a Jalali year, month and day; invalid when there is no such day.
+    static QDate fromJalali(int year, int month, int day);
+    // Days of a Jalali month (29 to 31); 0 outside the calendar's years.
+    static int daysInMonth(int year, int month);
 
 private:
     void calculate(const QDate &date);

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "passwords.h"
+#include "textfold.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -57,11 +58,13 @@ void UserRepository::createFirstAdministrator(const QString &id, const QString &
 
 std::optional<UserRecord> UserRepository::findForSignIn(const QString &id, const QString &password) const
 {
-    QSqlQuery q = mDb.exec(QStringLiteral("SELECT %1, USER_Password FROM Users "
-                                          "WHERE lower(trim(USER_ID)) = lower(trim(?)) ORDER BY rowid")
-                               .arg(userColumns),
-                           {id});
+    // Names are compared folded (yeh and kaf forms, digits, case, invisible marks), which
+    // the engine cannot do; the table holds a handful of rows.
+    const QString key = foldForSearch(id);
+    QSqlQuery q = mDb.exec(QStringLiteral("SELECT %1, USER_Password FROM Users ORDER BY rowid").arg(userColumns));
     while (q.next()) {
+        if (foldForSearch(q.value(2).toString()) != key)
+            continue;
         const QString stored = q.value(9).toString();
         if (verifyPassword(password, stored))
             return readUser(q);
@@ -89,9 +92,12 @@ QVector<UserRecord> UserRepository::list() const
 
 bool UserRepository::idTaken(const QString &id) const
 {
-    return mDb.scalar(QStringLiteral("SELECT count(*) FROM Users WHERE lower(trim(USER_ID)) = lower(trim(?))"), {id})
-               .toInt()
-           > 0;
+    const QString key = foldForSearch(id);
+    QSqlQuery q = mDb.exec(QStringLiteral("SELECT USER_ID FROM Users"));
+    while (q.next())
+        if (foldForSearch(q.value(0).toString()) == key)
+            return true;
+    return false;
 }
 
 qint64 UserRepository::add(const UserRecord &user, const QString &password)

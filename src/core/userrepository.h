@@ -39,8 +39,8 @@ public:
     // role "0", first name "مدیریت". The name is stored as typed.
     void createFirstAdministrator(const QString &id, const QString &password);
 
-    // The user whose identifier equals `id` regardless of letter case and of blanks around
-    // it (the first administrator keeps the name as typed), and whose password is
+    // The user whose identifier equals `id` as a reader sees it (foldForSearch: letter case,
+    // yeh and kaf forms, digits, blanks and invisible marks aside; the first administrator keeps the name as typed), and whose password is
     // exactly `password`; nothing when there is none. A password stored in plain text (files
     // of the older format) matches only exactly and is replaced by its hash right away.
     std::optional<UserRecord> findForSignIn(const QString &id, const QString &password) const;
@@ -48,8 +48,8 @@ public:
     // Every user, ordered by identifier regardless of letter case.
     QVector<UserRecord> list() const;
 
-    // True when a user would sign in with `id`: the same identifier regardless of letter case
-    // and of blanks around it.
+    // True when a user would sign in with `id`: the same identifier as a reader sees it
+    // (foldForSearch: letter case, yeh and kaf forms, digits, blanks and invisible marks aside).
     bool idTaken(const QString &id) const;
 
     // Stores a new user with the next free number and the password's hash; returns its key.

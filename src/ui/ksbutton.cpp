@@ -1,5 +1,6 @@
 #include "ksbutton.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -21,7 +22,8 @@ KsButton::KsButton(const QString &caption, QWidget *parent)
     , mColor(palette().color(QPalette::Button))
 {
     setObjectName(QStringLiteral("ksButton"));
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab and pressed with Space; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     resize(200, 32);
@@ -175,6 +177,12 @@ void KsButton::paintEvent(QPaintEvent *)
     p.setPen(currentTextColor());
     p.setFont(font());
     p.drawText(captionArea, Qt::AlignCenter | Qt::TextSingleLine, mCaption);
+    if (hasFocus()) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(currentTextColor(), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(2, 2, -3, -3));
+    }
 }
 
 void KsButton::startSlide(int target)
@@ -225,6 +233,27 @@ void KsButton::mouseReleaseEvent(QMouseEvent *e)
     mPressed = false;
     if (wasPressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         click();
+}
+
+void KsButton::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void KsButton::focusInEvent(QFocusEvent *e)
+{
+    update();
+    QWidget::focusInEvent(e);
+}
+
+void KsButton::focusOutEvent(QFocusEvent *e)
+{
+    update();
+    QWidget::focusOutEvent(e);
 }
 
 void KsButton::click()

@@ -2,6 +2,7 @@
 
 #include "theme.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace sarvek::ui {
@@ -10,6 +11,7 @@ LinkLabel::LinkLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     setColors(colors::linkRest, colors::linkHover);
 }
 
@@ -40,7 +42,40 @@ void LinkLabel::leaveEvent(QEvent *)
 void LinkLabel::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        emit clicked();
+        click();
+}
+
+void LinkLabel::click()
+{
+    emit clicked();
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+// Under the focus the link shows its hover colour and is underlined.
+void LinkLabel::focusInEvent(QFocusEvent *e)
+{
+    QFont f = font();
+    f.setUnderline(true);
+    setFont(f);
+    paintIn(mHover);
+    QLabel::focusInEvent(e);
+}
+
+void LinkLabel::focusOutEvent(QFocusEvent *e)
+{
+    QFont f = font();
+    f.setUnderline(false);
+    setFont(f);
+    paintIn(mRest);
+    QLabel::focusOutEvent(e);
 }
 
 } // namespace sarvek::ui

@@ -15,6 +15,8 @@ public:
     explicit LinkLabel(const QString &text, QWidget *parent = nullptr);
 
     void setColors(const QColor &rest, const QColor &hover);
+    // Reached with Tab and followed with Space, like a click.
+    void click();
 
 signals:
     void clicked();
@@ -23,6 +25,9 @@ protected:
     void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
     void paintIn(const QColor &c);

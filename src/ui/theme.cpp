@@ -1,7 +1,9 @@
 #include "theme.h"
 
+#include "accessibility.h"
 #include "productlogo.h"
 #include "programfiles.h"
+#include "qttranslations.h"
 
 #include <QApplication>
 #include <QFile>
@@ -153,6 +155,8 @@ void installApplicationLook(QApplication &app)
     initLookResources();
     app.setWindowIcon(applicationIcon());
     app.setLayoutDirection(Qt::RightToLeft);
+    installQtTranslations(app);
+    installAccessibility();
     app.setFont(interfaceFont(13));
     QPalette pal = app.palette();
     pal.setColor(QPalette::Window, colors::window);

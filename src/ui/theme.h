@@ -55,8 +55,8 @@ QIcon icon(Icon icon, const QColor &color, int size = 16);
 // The program's icon: the installed one of the desktop theme, else the logo's emblem drawn.
 QIcon applicationIcon();
 
-// Loads the shipped fonts, sets the interface font, window icon, right-to-left layout and
-// house palette.
+// Loads the shipped fonts, sets the interface font, window icon, right-to-left layout, Qt's own
+// Persian texts and the house palette.
 void installApplicationLook(QApplication &app);
 
 // A style sheet colour, "#rrggbb".

@@ -144,11 +144,14 @@ WelcomeWindow::WelcomeWindow(QWidget *parent)
     tools->addWidget(mUnderstood); // the left end in right-to-left
     outer->addWidget(toolBar);
     connect(mUnderstood, &KsButton::clicked, this, &QDialog::reject);
+    // The button is where the keyboard starts: Space closes the window, Tab visits the links.
+    mUnderstood->setFocus();
     adjustSize();
 }
 
 void WelcomeWindow::keyPressEvent(QKeyEvent *e)
 {
+    // Only the button closes the window: Enter and Escape do nothing.
     e->accept();
 }
 

@@ -1,12 +1,12 @@
 #include "picturefield.h"
 
 #include "entrywidgets.h"
+#include "filedialogs.h"
 #include "ksbutton.h"
 #include "messagebox.h"
 #include "picturefile.h"
 #include "uitexts.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -31,8 +31,7 @@ QString askForPicture(QWidget *parent)
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    return QFileDialog::getOpenFileName(parent, dialogCaption, QString(),
-                                        QStringLiteral("%1 (%2)").arg(pictureFiles, patterns.join(u' ')));
+    return chooseFileToOpen(parent, dialogCaption, QStringLiteral("%1 (%2)").arg(pictureFiles, patterns.join(u' ')));
 }
 
 } // namespace

@@ -177,8 +177,9 @@ void SearchResultFrame::search()
     mSearched = true;
     const QString text = AppState::instance().searchText;
     mChanges.reset();
+    Database &db = AppState::instance().database;
     try {
-        mModel->load(AppState::instance().database, DocumentSearch::pages(text),
+        mModel->load(db, DocumentSearch(db).pages(text),
                      [reader = RegisterRowReader()](const QSqlQuery &q) mutable { return resultCells(reader.read(q)); });
     } catch (const DbError &e) {
         mModel->reset();

@@ -4,13 +4,13 @@
 #include "databasebackup.h"
 #include "dberror.h"
 #include "entrywidgets.h"
+#include "filedialogs.h"
 #include "framehost.h"
 #include "ksbutton.h"
 #include "messagebox.h"
 #include "uitexts.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,8 +35,6 @@ const QString restoreHint = QStringLiteral("مسیر فایل پشتیبان ...
 const QString restoreCaption = QStringLiteral("مسیر بازیابی");
 const QString folderCaption = QStringLiteral("مسیر ذخیره فایل ها");
 const QString folderTitle = QStringLiteral("مسیری را که در آن فایل های شما ذخیره خواهد شد را انتخاب کنید:");
-const QString chooseText = QStringLiteral("انتخاب");
-const QString cancelText = QStringLiteral("انصراف");
 const QString thanks = QStringLiteral("ممنون");
 const QString backupDone = QStringLiteral("پشتیانگیری به صورت کامل انجام شد.");
 const QString backupFailed = QStringLiteral("متاسفانه پشتیانگیری انجام نشد. لطفاً دوباره سعی کنید.");
@@ -90,16 +88,11 @@ bool leftToRight(int field)
 
 QString askForFolder(QWidget *parent)
 {
-    QFileDialog dialog(parent, folderCaption);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setLabelText(QFileDialog::LookIn, folderTitle);
-    dialog.setLabelText(QFileDialog::Accept, chooseText);
-    dialog.setLabelText(QFileDialog::Reject, cancelText);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(FileDialogKind::Folder, parent, folderCaption);
+    dialog->setLabelText(QFileDialog::LookIn, folderTitle);
+    if (dialog->exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().value(0);
+    return dialog->selectedFiles().value(0);
 }
 
 // Shows how far a backup or restore has come; one that ends quickly ends before it appears.

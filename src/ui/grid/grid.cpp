@@ -2,6 +2,7 @@
 
 #include "gridmodel.h"
 #include "gridview.h"
+#include "textfold.h"
 #include "theme.h"
 
 #include <QHBoxLayout>
@@ -140,16 +141,17 @@ void Grid::toggleSearchFooter()
     setSearchFooterVisible(!isSearchFooterVisible());
 }
 
-bool Grid::rowMatches(int row, const QString &text) const
+bool Grid::rowMatches(int row, const QString &foldedText) const
 {
     for (int c = 0; c < mModel->columnCount(); ++c)
-        if (!mView->isColumnHidden(c) && mModel->displayText(row, c).contains(text, Qt::CaseInsensitive))
+        if (!mView->isColumnHidden(c) && foldForSearch(mModel->displayText(row, c)).contains(foldedText))
             return true;
     return false;
 }
 
-bool Grid::findNext(const QString &text)
+bool Grid::findNext(const QString &typed)
 {
+    const QString text = foldForSearch(typed);
     if (text.isEmpty())
         return false;
     for (int row = currentRow() + 1;; ++row) {
@@ -167,8 +169,9 @@ bool Grid::findNext(const QString &text)
     }
 }
 
-bool Grid::findPrevious(const QString &text)
+bool Grid::findPrevious(const QString &typed)
 {
+    const QString text = foldForSearch(typed);
     if (text.isEmpty())
         return false;
     for (int row = qMin(currentRow(), mModel->rowCount()) - 1; row >= 0; --row) {

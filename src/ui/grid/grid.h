@@ -59,13 +59,14 @@ public:
     void toggleSearchFooter();
 
     // Moves to the next (previous) row after (before) the current one whose shown text
-    // contains `text`, regardless of letter case; rows not read yet are read as needed.
+    // contains `text` as a reader reads it (foldForSearch: letter case, yeh and kaf forms,
+    // digits, spaces and ZWNJ aside); rows not read yet are read as needed.
     // False when there is none.
     bool findNext(const QString &text);
     bool findPrevious(const QString &text);
 
 private:
-    bool rowMatches(int row, const QString &text) const;
+    bool rowMatches(int row, const QString &foldedText) const;
 
     GridModel *mModel = nullptr;
     GridView *mView = nullptr;

@@ -1,5 +1,6 @@
 #include "reportpreview.h"
 
+#include "filedialogs.h"
 #include "messagebox.h"
 #include "reportrenderer.h"
 #include "screenfit.h"
@@ -7,7 +8,6 @@
 #include "uitexts.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -110,16 +110,14 @@ void ReportPreview::paintReport(QPrinter *device)
 
 void ReportPreview::choosePdfFile()
 {
-    const QString path = QFileDialog::getSaveFileName(this, pdfDialogTitle, mSuggestedFile + QStringLiteral(".pdf"),
-                                                      pdfFilter);
+    const QString path = chooseFileToSave(this, pdfDialogTitle, mSuggestedFile + QStringLiteral(".pdf"), pdfFilter);
     if (!path.isEmpty())
         exportPdf(path);
 }
 
 void ReportPreview::chooseJpegFile()
 {
-    const QString path = QFileDialog::getSaveFileName(this, jpegDialogTitle, mSuggestedFile + QStringLiteral(".jpg"),
-                                                      jpegFilter);
+    const QString path = chooseFileToSave(this, jpegDialogTitle, mSuggestedFile + QStringLiteral(".jpg"), jpegFilter);
     if (!path.isEmpty())
         exportJpeg(path);
 }
