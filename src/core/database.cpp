@@ -69,7 +69,8 @@ const std::vector<Migration> &migrations()
          {
              // Each customer's name folded for searching, kept by the program beside the
              // name as typed, so a search compares letters as a reader does at the speed of a
-             // plain scan of the customers.
+             // plain scan of the customers. (A file may have it already: a version stamp
+             // that was set back.)
              {"Customers", "ALTER TABLE Customers ADD COLUMN CUST_NameKey TEXT"},
          },
          {},
@@ -79,6 +80,21 @@ const std::vector<Migration> &migrations()
          }},
     };
     return list;
+}
+
+// Whether `statement` adds a column that the table has already.
+bool addsPresentColumn(const Database &db, const char *table, const char *statement)
+{
+    const QString text = QString::fromLatin1(statement);
+    static const QString add = QStringLiteral(" ADD COLUMN ");
+    const qsizetype at = text.indexOf(add);
+    if (at < 0)
+        return false;
+    const QString column = text.mid(at + add.size()).section(u' ', 0, 0);
+    return db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
+                     {QString::fromLatin1(table), column})
+               .toInt()
+           > 0;
 }
 
 QString uniqueConnectionName()
@@ -378,7 +394,7 @@ void Database::migrate()
             if (m.prepare)
                 mRenumbered += m.prepare(*this);
             for (const auto &[table, statement] : m.statements)
-                if (tableExists(QString::fromLatin1(table)))
+                if (tableExists(QString::fromLatin1(table)) && !addsPresentColumn(*this, table, statement))
                     exec(QString::fromLatin1(statement));
             if (m.finish)
                 m.finish(*this);
