@@ -14,8 +14,8 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QProcess>
-#include <QScreen>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>

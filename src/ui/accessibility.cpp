@@ -3,7 +3,18 @@
 #include "ksbutton.h"
 #include "linklabel.h"
 
+#include "frame.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessibleWidget>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace sarvek::ui {
 
@@ -70,7 +81,90 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
     return nullptr;
 }
 
+// The widget that takes the typing for `w`: itself, or the box its focus goes to.
+QWidget *inputOf(QWidget *w)
+{
+    if (!w)
+        return nullptr;
+    while (w->focusProxy())
+        w = w->focusProxy();
+    if (qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w)
+        || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w))
+        return w;
+    return nullptr;
+}
+
+bool named(const QWidget *w)
+{
+    if (!w->accessibleName().isEmpty())
+        return true;
+    for (const QLabel *label : w->parentWidget()->findChildren<QLabel *>())
+        if (label->buddy() == w)
+            return true;
+    return false;
+}
+
+void pair(QLayoutItem *labelItem, QLayoutItem *next)
+{
+    auto *label = labelItem ? qobject_cast<QLabel *>(labelItem->widget()) : nullptr;
+    QWidget *input = next ? inputOf(next->widget()) : nullptr;
+    if (!label || label->buddy() || label->text().trimmed().isEmpty() || !input || named(input))
+        return;
+    label->setBuddy(input);
+}
+
+void pairInLayout(QLayout *layout)
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c + 1 < grid->columnCount(); ++c)
+                pair(grid->itemAtPosition(r, c), grid->itemAtPosition(r, c + 1));
+    } else {
+        for (int i = 0; i + 1 < layout->count(); ++i)
+            pair(layout->itemAt(i), layout->itemAt(i + 1));
+    }
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout *inner = layout->itemAt(i)->layout())
+            pairInLayout(inner);
+}
+
+// "نام کاربری ..." reads as "نام کاربری".
+QString hintName(const QString &hint)
+{
+    QString name = hint.trimmed();
+    while (name.endsWith(u'.') || name.endsWith(u'…'))
+        name.chop(1);
+    return name.trimmed();
+}
+
+QString frameTitle(QWidget *w)
+{
+    for (; w; w = w->parentWidget())
+        if (auto *bar = w->findChild<FrameTitleBar *>(QString(), Qt::FindDirectChildrenOnly))
+            return bar->titleLabel()->text().trimmed();
+    return {};
+}
+
 } // namespace
+
+void nameControls(QWidget *root)
+{
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *w : widgets)
+        if (w->layout())
+            pairInLayout(w->layout());
+    for (QWidget *w : widgets) {
+        if (w == root || named(w))
+            continue;
+        if (auto *line = qobject_cast<QLineEdit *>(w); line && !line->placeholderText().isEmpty())
+            w->setAccessibleName(hintName(line->placeholderText()));
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(w); memo && !memo->placeholderText().isEmpty())
+            w->setAccessibleName(hintName(memo->placeholderText()));
+        else if (qobject_cast<QAbstractItemView *>(w) && !qobject_cast<QAbstractItemView *>(w->parentWidget()))
+            w->setAccessibleName(frameTitle(w));
+    }
+}
 
 void installAccessibility()
 {

@@ -9,4 +9,10 @@ namespace sarvek::ui {
 // its accessible name or tool tip when it shows only a glyph) and pressable.
 void installAccessibility();
 
+// Names the controls under `root` that have no name yet: a box takes the label placed just
+// before it in its row (as the label's buddy, which also lets Alt and the label's letter
+// reach it), else its hint text; a list or table takes the title of its frame. Controls
+// named by hand keep their names.
+void nameControls(QWidget *root);
+
 } // namespace sarvek::ui

@@ -1,5 +1,6 @@
 #include "framehost.h"
 
+#include "accessibility.h"
 #include "appstate.h"
 #include "frame.h"
 #include "frameregistry.h"
@@ -50,6 +51,7 @@ Frame *FrameHost::showFrame(const QString &frameName)
     mOrder << frameName;
     mStack->setCurrentWidget(f);
     f->frameShown();
+    nameControls(f);
     emit frameShown(frameName);
     return f;
 }

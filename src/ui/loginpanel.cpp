@@ -47,10 +47,13 @@ LoginPanel::LoginPanel(QWidget *parent)
     userName->setObjectName(QStringLiteral("lblUSER_Name"));
     userName->setFont(interfaceFont(16));
     userName->setStyleSheet(QStringLiteral("color: gray;"));
+    // At the right whatever the script: a Latin name or an e-mail would otherwise lean left.
+    userName->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     userEmail = new QLabel(this);
     userEmail->setObjectName(QStringLiteral("lblUSER_Email"));
     userEmail->setFont(interfaceFont(13));
     userEmail->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors::email)));
+    userEmail->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
 
     userId = entry(QStringLiteral("edtUSER_ID"), QStringLiteral("نام کاربری ..."), this);
     password = entry(QStringLiteral("edtUSER_Password"), QStringLiteral("رمز عبور ..."), this);

@@ -1,5 +1,6 @@
 #include "loginwindow.h"
 
+#include "accessibility.h"
 #include "appstate.h"
 #include "dberror.h"
 #include "ksbutton.h"
@@ -78,6 +79,7 @@ LoginWindow::LoginWindow(QWidget *parent)
     mWelcomeTimer.setInterval(10);
     connect(&mWelcomeTimer, &QTimer::timeout, this, &LoginWindow::showWelcomeIfCreated);
     mWelcomeTimer.start();
+    nameControls(this);
     fitToScreen(this, {1024, 700});
 }
 

@@ -97,6 +97,7 @@ MessageForm::MessageForm(QWidget *parent)
     mMessage = new QLabel(this);
     mMessage->setObjectName(QStringLiteral("FMessage"));
     mMessage->setWordWrap(true);
+    mMessage->setTextFormat(Qt::PlainText); // a name or path in a message is shown as typed
     mMessage->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
     mMessage->setFont(interfaceFont(14));
     mMessage->setStyleSheet(QStringLiteral("color: #6b6b6b;"));
@@ -126,7 +127,10 @@ MessageForm::MessageForm(QWidget *parent)
 void MessageForm::apply(const QString &caption, const QString &text, MessageMode mode,
                         const QString &okText, const QString &abortText)
 {
-    mMessage->setText(text);
+    // A right-to-left paragraph also when the message begins with a Latin name or a path, so
+    // mixed Persian and Latin read in their order.
+    mMessageText = text;
+    mMessage->setText(QChar(0x200F) + text);
     mOk->setCaption(okText);
     mOk->setVisible(!okText.trimmed().isEmpty());
     mAbort->setCaption(abortText);
@@ -146,7 +150,7 @@ QString MessageForm::caption() const
 
 QString MessageForm::text() const
 {
-    return mMessage->text();
+    return mMessageText;
 }
 
 void MessageForm::keyPressEvent(QKeyEvent *e)

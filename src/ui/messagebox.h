@@ -42,6 +42,7 @@ private:
     LinkLabel *mClose = nullptr;
     QLabel *mIcon = nullptr;
     QLabel *mMessage = nullptr;
+    QString mMessageText;
     KsButton *mOk = nullptr;
     KsButton *mAbort = nullptr;
 };

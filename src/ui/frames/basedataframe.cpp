@@ -130,6 +130,7 @@ public:
     {
         setObjectName(name);
         setFixedWidth(400);
+        setFocusPolicy(Qt::NoFocus); // Tab goes to the boxes inside, which scroll into view
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

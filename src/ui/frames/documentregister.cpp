@@ -288,6 +288,7 @@ QScrollArea *DocumentRegister::makeFilterPanel()
 {
     auto *panel = new QScrollArea(this);
     panel->setObjectName(QStringLiteral("scrlbxFilter"));
+    panel->setFocusPolicy(Qt::NoFocus); // Tab goes to the boxes inside
     panel->setFixedWidth(300);
     panel->setWidgetResizable(true);
     panel->setFrameShape(QFrame::NoFrame);

@@ -42,6 +42,7 @@ HomeFrame::HomeFrame(QWidget *parent)
                                .arg(css(colors::text), css(colors::selection)));
     mSearch->setMaxLength(255);
     mSearchButton->setObjectName(QStringLiteral("btnSearch"));
+    mSearchButton->setAccessibleName(QStringLiteral("جستجو")); // shows only its glyph
     mSearchButton->setFixedSize(30, 27);
     mSearchButton->setFlat(true);
     mSearchButton->setColor(colors::red);

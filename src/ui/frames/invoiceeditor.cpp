@@ -215,6 +215,7 @@ QWidget *InvoiceEditor::makeHeader()
     mCustomerCode->setMaxLength(15);
     mSearchCustomer = new KsButton(QString(), header);
     mSearchCustomer->setObjectName(QStringLiteral("btnSearchCustomer"));
+    mSearchCustomer->setAccessibleName(QStringLiteral("انتخاب مشتری")); // shows only its glyph
     mSearchCustomer->setFixedSize(25, 25);
     mSearchCustomer->setFlat(true);
     mSearchCustomer->setColor(colors::red);

@@ -1,6 +1,7 @@
 #include "searchresultframe.h"
 
 #include "appstate.h"
+#include "customerrepository.h"
 #include "dberror.h"
 #include "documentsearch.h"
 #include "entrywidgets.h"
@@ -99,6 +100,7 @@ QWidget *SearchResultFrame::makeBar()
     mSearch->setMaxLength(255);
     mSearchButton = new KsButton(QString(), panel);
     mSearchButton->setObjectName(QStringLiteral("btnSearch"));
+    mSearchButton->setAccessibleName(QStringLiteral("جستجو")); // shows only its glyph
     mSearchButton->setFixedSize(30, 27);
     mSearchButton->setFlat(true);
     mSearchButton->setColor(searchBlue);
@@ -157,6 +159,8 @@ void SearchResultFrame::reload()
     const QStringList current{mGrid->currentCell(ColNumber), mGrid->currentCell(ColMode)};
     const int row = mGrid->currentRow();
     try {
+        // Customers written meanwhile by another program (or restored) get their search key.
+        CustomerRepository::fillMissingNameKeys(AppState::instance().database);
         mModel->reload();
     } catch (const DbError &e) {
         msgBox()->reportFailure(e, window());

@@ -162,6 +162,7 @@ SettingsFrame::Column SettingsFrame::makeColumn(const QString &name, int width)
     column.layout->setSpacing(2);
     column.box = new QScrollArea(this);
     column.box->setObjectName(name);
+    column.box->setFocusPolicy(Qt::NoFocus); // Tab goes to the boxes inside
     if (width > 0)
         column.box->setFixedWidth(width);
     column.box->setWidgetResizable(true);

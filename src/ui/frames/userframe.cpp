@@ -169,6 +169,7 @@ QWidget *UserFrame::makeEntryPanel()
 
     mEntryScroll = new QScrollArea(this);
     mEntryScroll->setObjectName(QStringLiteral("scrlbxUser"));
+    mEntryScroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the boxes inside
     mEntryScroll->setFixedWidth(entryPanelWidth);
     mEntryScroll->setFrameShape(QFrame::NoFrame);
     mEntryScroll->setWidgetResizable(true);
