@@ -146,8 +146,7 @@ private slots:
         QCOMPARE(list->grid()->model()->rowCount(), 60);
         QCOMPARE(list->grid()->currentRow(), currentRow);
         QVERIFY(!list->grid()->isSearchFooterVisible());
-        QTest::qWait(30);
-        QVERIFY(list->grid()->view()->hasFocus());
+        QTRY_VERIFY(list->grid()->view()->hasFocus()); // about 10 ms later, or more on a busy machine
         const QRect shown = list->grid()->view()->viewport()->rect();
         QVERIFY(shown.intersects(list->grid()->view()->visualRect(list->grid()->view()->currentIndex())));
         if (purpose == PickArticleForEditor) {
