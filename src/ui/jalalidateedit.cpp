@@ -133,4 +133,11 @@ void JalaliDateEdit::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+void JalaliDateEdit::resizeEvent(QResizeEvent *event)
+{
+    // The box is as high as the field that callers size, like the boxes beside it.
+    mEdit->setFixedHeight(height());
+    QWidget::resizeEvent(event);
+}
+
 } // namespace sarvek::ui
