@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target (or those named) for a while, each from its seed corpus.
 #
-#   scripts/fuzz.sh                 20 seconds per target (what CI runs)
+#   scripts/fuzz.sh                 20 seconds per target (what CI runs), as many at a
+#                                   time as there are processors
 #   scripts/fuzz.sh -t 3600 xls     an hour on the spreadsheet writer
 #
 # SARVEK_FUZZ_SEED fixes the fuzzer's random seed (CI sets it, so a CI run tries the same
@@ -41,18 +42,32 @@ export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false'
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:halt_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 work=$build/fuzz-work
-failed=()
+# As many targets at a time as there are processors (SARVEK_FUZZ_JOBS sets another number);
+# each keeps its whole time.
+parallel=${SARVEK_FUZZ_JOBS:-$(nproc)}
 for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
   mkdir -p "$work/$target"
+  rm -f "$work/$target.status"
   echo "== fuzz_$target for ${seconds}s"
-  if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -seed="${SARVEK_FUZZ_SEED:-0}" \
+  (
+    status=0
+    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -seed="${SARVEK_FUZZ_SEED:-0}" \
       -timeout=30 -rss_limit_mb=4096 \
       -print_final_stats=1 -artifact_prefix="$work/" \
-      "$work/$target" "fuzz/corpus/$target" > "$work/$target.log" 2>&1; then
+      "$work/$target" "fuzz/corpus/$target" > "$work/$target.log" 2>&1 || status=$?
+    echo "$status" > "$work/$target.status"
+  ) &
+done
+wait
+failed=()
+for target in "${targets[@]}"; do
+  if [ "$(cat "$work/$target.status" 2>/dev/null)" != 0 ]; then
+    echo "== fuzz_$target failed:"
     tail -n 60 "$work/$target.log"
     failed+=("$target")
   else
-    grep -E "stat::number_of_executed_units|randomdriver: [0-9]+ mutated" "$work/$target.log" || true
+    echo "== fuzz_$target: $(grep -E "stat::number_of_executed_units|randomdriver: [0-9]+ mutated" "$work/$target.log" | tr -s ' ' | tr '\n' ' ')"
   fi
 done
 if [ ${#failed[@]} -gt 0 ]; then

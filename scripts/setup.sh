@@ -40,5 +40,14 @@ fi
 if [ "${1:-}" = --no-build ]; then exit 0; fi
 
 build_type=${BUILD_TYPE:-RelWithDebInfo}
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type"
+options=()
+if [ "${CI:-}" = true ]; then
+  # Nobody reads variables in a debugger on CI: line tables keep its stack traces readable
+  # and make the build and its links much lighter (the package is stripped either way).
+  options+=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+  # With clang the sanitizer run builds the fuzz targets with libFuzzer and replays their
+  # seeds; building them here as well would only repeat that.
+  command -v clang++ >/dev/null && options+=(-DSARVEK_FUZZ_TARGETS=OFF)
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${options[@]}"
 cmake --build build
