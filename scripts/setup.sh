@@ -47,7 +47,7 @@ if [ "${CI:-}" = true ]; then
   options+=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
   # With clang the sanitizer run builds the fuzz targets with libFuzzer and replays their
   # seeds; building them here as well would only repeat that.
-  command -v clang++ >/dev/null && options+=(-DSARVEK_FUZZ_TARGETS=OFF)
+  if command -v clang++ >/dev/null; then options+=(-DSARVEK_FUZZ_TARGETS=OFF); fi
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${options[@]}"
 cmake --build build
