@@ -175,15 +175,15 @@ public:
     // The statement the register's first page runs, less the keyset's row keys.
     void show(const RegisterQuery &q, int rows)
     {
-        const PagedQuery::Spec spec = q.pages(AppState::instance().database).spec();
+        const PagedQuery::Parts parts = q.pages(AppState::instance().database).parts();
         QSqlQuery query(AppState::instance().database.handle());
         query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT ") + spec.columns + QStringLiteral(" FROM ") + spec.from
-                      + QStringLiteral(" WHERE ") + spec.where + QStringLiteral(" ORDER BY ")
-                      + spec.sortKeys.join(QStringLiteral(" DESC, ")) + QStringLiteral(" DESC LIMIT ?"));
-        for (int i = 0; i < spec.values.size(); ++i)
-            query.bindValue(i, spec.values.at(i));
-        query.bindValue(int(spec.values.size()), rows);
+        query.prepare(QStringLiteral("SELECT ") + parts.columns + QStringLiteral(" FROM ") + parts.from
+                      + QStringLiteral(" WHERE ") + parts.where + QStringLiteral(" ORDER BY ")
+                      + parts.sortKeys.join(QStringLiteral(" DESC, ")) + QStringLiteral(" DESC LIMIT ?"));
+        for (int i = 0; i < parts.values.size(); ++i)
+            query.bindValue(i, parts.values.at(i));
+        query.bindValue(int(parts.values.size()), rows);
         if (!query.exec())
             qFatal("bare statement failed");
         mModel.clear();

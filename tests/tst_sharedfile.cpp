@@ -440,7 +440,7 @@ private slots:
         const QString expected = QStringLiteral("1403/01/01/2/2 1403/01/01/2/1 1403/01/01/2/1 1403/01/01/1/1 "
                                                 "1402/12/29/3/1 1403/02/02//1 /4/1");
         const PagedQuery register_ = newestDocumentsFirst(
-            QStringLiteral("ILST_Date, ILST_Index, ILST_Mode"), RegisterQuery::all(InvoiceModeCode).pages().spec().where,
+            QStringLiteral("ILST_Date, ILST_Index, ILST_Mode"), RegisterQuery::all(InvoiceModeCode).pages().parts().where,
             RegisterQuery::all(InvoiceModeCode).values());
         QCOMPARE(pagedRows(db, register_, pageSize), expected);
         const PagedQuery search = newestDocumentsFirst(QStringLiteral("ILST_Date, ILST_Index, ILST_Mode"), {}, {});

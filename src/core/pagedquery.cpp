@@ -9,8 +9,8 @@
 
 namespace sarvek {
 
-PagedQuery::PagedQuery(Spec spec)
-    : mSpec(std::move(spec))
+PagedQuery::PagedQuery(Parts parts)
+    : mParts(std::move(parts))
 {
     restart();
 }
@@ -24,8 +24,8 @@ void PagedQuery::restart()
 
 QStringList PagedQuery::keys(const Database &db) const
 {
-    QStringList keys = mPart == Sorted ? mSpec.sortKeys : QStringList();
-    for (const QString &table : mSpec.rowTables)
+    QStringList keys = mPart == Sorted ? mParts.sortKeys : QStringList();
+    for (const QString &table : mParts.rowTables)
         keys << db.dialect().rowKey(table);
     return keys;
 }
@@ -33,7 +33,7 @@ QStringList PagedQuery::keys(const Database &db) const
 QString PagedQuery::partCondition() const
 {
     QStringList present;
-    for (const QString &key : mSpec.sortKeys)
+    for (const QString &key : mParts.sortKeys)
         present << key + QStringLiteral(" IS NOT NULL");
     if (present.isEmpty())
         return {};
@@ -44,7 +44,7 @@ QString PagedQuery::partCondition() const
 QString PagedQuery::afterCondition(const QStringList &keys) const
 {
     const QStringList marks(keys.size(), QStringLiteral("?"));
-    return u'(' + keys.join(QStringLiteral(", ")) + (mSpec.ascending ? QStringLiteral(") > (") : QStringLiteral(") < ("))
+    return u'(' + keys.join(QStringLiteral(", ")) + (mParts.ascending ? QStringLiteral(") > (") : QStringLiteral(") < ("))
            + marks.join(QStringLiteral(", ")) + u')';
 }
 
@@ -52,15 +52,15 @@ QString PagedQuery::statement(const Database &db, bool after) const
 {
     const QStringList k = keys(db);
     QStringList conditions;
-    if (!mSpec.where.isEmpty())
-        conditions << u'(' + mSpec.where + u')';
+    if (!mParts.where.isEmpty())
+        conditions << u'(' + mParts.where + u')';
     if (const QString part = partCondition(); !part.isEmpty())
         conditions << part;
     if (after)
         conditions << afterCondition(k);
-    const QString direction = mSpec.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-    return QStringLiteral("SELECT ") + mSpec.columns + QStringLiteral(", ") + k.join(QStringLiteral(", "))
-           + QStringLiteral(" FROM ") + mSpec.from
+    const QString direction = mParts.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    return QStringLiteral("SELECT ") + mParts.columns + QStringLiteral(", ") + k.join(QStringLiteral(", "))
+           + QStringLiteral(" FROM ") + mParts.from
            + (conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")))
            + QStringLiteral(" ORDER BY ") + k.join(direction + QStringLiteral(", ")) + direction + QStringLiteral(" LIMIT ?");
 }
@@ -72,7 +72,7 @@ int PagedQuery::fetch(const Database &db, int count, const std::function<void(co
         const int wanted = count - done;
         const bool after = !mLast.isEmpty();
         const int keyCount = int(keys(db).size());
-        QVariantList values = mSpec.values;
+        QVariantList values = mParts.values;
         if (after)
             values += mLast;
         values << wanted;
@@ -95,7 +95,7 @@ int PagedQuery::fetch(const Database &db, int count, const std::function<void(co
             mLast = last;
         if (rows < wanted) {
             // This part is read to its end.
-            if (mPart == Sorted && !mSpec.sortKeys.isEmpty()) {
+            if (mPart == Sorted && !mParts.sortKeys.isEmpty()) {
                 mPart = Unsorted;
                 mLast.clear();
             } else {

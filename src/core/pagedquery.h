@@ -23,7 +23,7 @@ class Database;
 class PagedQuery
 {
 public:
-    struct Spec
+    struct Parts
     {
         QString columns;      // the select list
         QString from;         // tables and joins
@@ -35,7 +35,7 @@ public:
     };
 
     PagedQuery() = default;
-    explicit PagedQuery(Spec spec);
+    explicit PagedQuery(Parts parts);
 
     // Reads up to `count` rows after those read so far, calling `read` for each while its
     // statement is open, and returns how many there were; fewer than `count` means the end.
@@ -45,7 +45,7 @@ public:
     // Starts again from the first row.
     void restart();
 
-    const Spec &spec() const { return mSpec; }
+    const Parts &parts() const { return mParts; }
 
 private:
     // The rows with every sort key present, then those with one missing.
@@ -56,7 +56,7 @@ private:
     QString afterCondition(const QStringList &keys) const;
     QStringList keys(const Database &db) const;
 
-    Spec mSpec;
+    Parts mParts;
     Part mPart = Sorted;
     QVariantList mLast; // the keys of the last row read in the current part
     bool mAtEnd = true;
